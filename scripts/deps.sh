@@ -1,0 +1,40 @@
+# Shared by scripts/test and scripts/run: installs the Debian packages the build needs.
+# Sourced, not run. As root it installs what is missing with apt-get; otherwise it prints the
+# command to run and stops.
+
+quorvane_require_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}" >&2
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq >&2 || true
+        apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2 || {
+            echo "apt-get could not install: ${missing[*]}" >&2
+            return 1
+        }
+    else
+        echo "Missing packages. Run as root:" >&2
+        echo "  apt-get install -y ${missing[*]}" >&2
+        return 1
+    fi
+}
+
+# The packages every build needs.
+QUORVANE_BUILD_PACKAGES=(cmake g++ make ninja-build libc6-dev libgtest-dev libgmock-dev)
+# The fuzz targets are built with clang and its libFuzzer runtime.
+QUORVANE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+quorvane_generator() {
+    if command -v ninja >/dev/null 2>&1; then echo Ninja; else echo "Unix Makefiles"; fi
+}
+
+quorvane_jobs() {
+    nproc 2>/dev/null || echo 2
+}

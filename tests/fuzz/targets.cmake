@@ -1,0 +1,1 @@
+# quorvane_fuzzer(...) lines, one per fuzz target.

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane::testing {
+
+// Writes `bytes` to `path` exactly as given.
+void WriteBytes(const std::string& path, std::string_view bytes);
+
+// Reads the whole file at `path` as bytes; empty when it cannot be read.
+std::string ReadBytes(const std::string& path);
+
+// Writes UTF-8 `lines` to `path` in code page 932, each ended by `lineEnd`.
+void WriteCp932Lines(const std::string& path, const std::vector<std::string>& lines,
+                     std::string_view lineEnd = "\r\n");
+
+// Reads a page written by the program (code page 932, CR LF) back as UTF-8 lines. Fails the
+// current test when a line does not end in CR LF.
+std::vector<std::string> ReadPageLines(const std::string& path);
+
+} // namespace quorvane::testing
