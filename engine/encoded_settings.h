@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/conversion_settings.h"
+#include "engine/prefix_list.h"
+
+#include <string>
+#include <vector>
+
+namespace quorvane::engine {
+
+// The texts of a run's settings in code page 932, encoded once when the run starts so that the
+// line loop compares and writes bytes. Characters that code page 932 cannot hold become numeric
+// character references.
+struct EncodedSettings {
+    explicit EncodedSettings(const ConversionSettings& settings);
+
+    std::string FileSepText;
+    std::string Title;
+    std::string Text1;
+    std::string Text2;
+    PrefixList List1;
+    std::vector<std::string> List2;
+
+    std::string FontText;
+    std::string BaseSize;
+    std::string PictName;
+    std::string BackCol;
+    std::string TextCol;
+    std::string LinkCol;
+    std::string LinkCol1;
+    std::string LinkCol2;
+
+    std::string FutText;
+    std::vector<std::string> FutList;
+
+    std::string SubjectTitle;
+    PrefixList SubjectList;
+    std::string DateTitle;
+    PrefixList DateList;
+    std::string SendNameTitle;
+    PrefixList SendNameList;
+    PrefixList SkipList;
+    std::string SepCheckText;
+
+    // The start of an update-stamp line of a header or footer file.
+    std::string StampStart;
+};
+
+} // namespace quorvane::engine

@@ -1,0 +1,51 @@
+#include "engine/file_identity.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace quorvane::engine {
+namespace {
+
+std::string DiskId(const FileIdentity& file) {
+    return std::to_string(file.device) + ':' + std::to_string(file.inode);
+}
+
+} // namespace
+
+bool FileExists(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+FileIdentity IdentifyFile(const std::string& path) {
+    FileIdentity file;
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    file.normalPath = (error ? std::filesystem::path(path) : absolute).lexically_normal().string();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        file.onDisk = true;
+        file.device = info.st_dev;
+        file.inode = info.st_ino;
+    }
+    return file;
+}
+
+void FileRegistry::Add(Set& set, const FileIdentity& file) {
+    set.paths.insert(file.normalPath);
+    if (file.onDisk)
+        set.diskIds.insert(DiskId(file));
+}
+
+bool FileRegistry::Holds(const Set& set, const FileIdentity& file) {
+    return set.paths.count(file.normalPath) > 0 ||
+           (file.onDisk && set.diskIds.count(DiskId(file)) > 0);
+}
+
+} // namespace quorvane::engine

@@ -1,0 +1,54 @@
+#include "engine/file_page.h"
+
+#include "engine/file_identity.h"
+#include "engine/index_table.h"
+#include "engine/line_conversion.h"
+#include "engine/page_framing.h"
+#include "engine/page_paths.h"
+
+namespace quorvane::engine {
+namespace {
+
+bool IsTaken(const RunContext& run, const std::string& name) {
+    FileIdentity file = IdentifyFile(PageBeside(run.settings.OutFile, name));
+    return run.files.IsRead(file) || run.files.IsWritten(file);
+}
+
+} // namespace
+
+std::string FilePageName(const RunContext& run, const std::string& inputPath,
+                         std::uint64_t fileNumber) {
+    const std::string stem = FilePageStem(inputPath);
+    std::string name = stem + ".htm";
+    if (!IsTaken(run, name))
+        return name;
+    const std::string numbered = stem + "-" + std::to_string(fileNumber);
+    name = numbered + ".htm";
+    for (std::uint64_t k = 2; IsTaken(run, name); ++k)
+        name = numbered + "-" + std::to_string(k) + ".htm";
+    return name;
+}
+
+void WriteFilePage(RunContext& run, const std::string& inputPath, std::uint64_t fileNumber) {
+    run.capture.Clear();
+    const std::string name = FilePageName(run, inputPath, fileNumber);
+    const std::string path = PageBeside(run.settings.OutFile, name);
+
+    run.page.Close();
+    if (!run.OpenNewPage(path))
+        return;
+    WritePageStart(run);
+    std::uint64_t rowNumber = 1;
+    ConvertedText text = ConvertText(run, inputPath, path, rowNumber);
+    WritePageEnd(run);
+    run.page.Close();
+    if (run.Failed())
+        return;
+
+    run.page.OpenForAppending(run.settings.OutFile);
+    // A split text's own captures went into its child rows; its row here shows what stood
+    // before its first marker line.
+    WriteIndexRow(run, fileNumber, name, text.split ? text.beforeFirstMarker : run.capture);
+}
+
+} // namespace quorvane::engine

@@ -1,0 +1,66 @@
+#include "engine/index_table.h"
+
+#include "engine/cp932.h"
+
+#include <charconv>
+
+namespace quorvane::engine {
+namespace {
+
+constexpr std::string_view kTableRule = "<HR NOSHADE SIZE=2 WIDTH=100% ALIGN=CENTER>";
+
+void WriteEscapedOr(PageWriter& page, const std::string& captured, std::string_view placeholder) {
+    if (captured.empty())
+        page.Write(placeholder);
+    else
+        page.WriteEscaped(captured);
+}
+
+} // namespace
+
+void WriteIndexHeader(RunContext& run) {
+    PageWriter& page = run.page;
+    page.WriteLine(kTableRule);
+    page.WriteLine("<UL>");
+    page.WriteLine("<TABLE BORDER=\"2\" CELLPADDING=\"2\">");
+    page.Write("<TR><TD><CENTER> No. </CENTER></TD><TD><CENTER>");
+    page.Write(run.text.SendNameTitle);
+    page.Write("</CENTER></TD><TD><CENTER>");
+    page.Write(run.text.DateTitle);
+    page.Write("</CENTER></TD><TD><CENTER>");
+    page.Write(run.text.SubjectTitle);
+    page.WriteLine("</CENTER></TD></TR>");
+}
+
+void WriteIndexRow(RunContext& run, std::uint64_t number, std::string_view pageName,
+                   const CaptureState& capture) {
+    PageWriter& page = run.page;
+    char digits[24];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+    std::string encodedName = EncodeCp932(pageName);
+
+    page.Write("<TR><TD><RIGHT>");
+    page.Write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    page.Write("</RIGHT></TD><TD>");
+    WriteEscapedOr(page, capture.Sender, "??????????");
+    page.Write("</TD><TD>");
+    WriteEscapedOr(page, capture.Date, "?\?/?\?/??");
+    page.Write("</TD><TD><A HREF=\"");
+    page.Write(encodedName);
+    page.Write("\">");
+    if (!capture.Subject.empty())
+        page.WriteEscaped(capture.Subject);
+    else if (!capture.FirstLine.empty())
+        page.Write(capture.FirstLine);
+    else
+        page.WriteEscaped(encodedName);
+    page.WriteLine("</A></TD></TR>");
+}
+
+void WriteIndexEnd(RunContext& run) {
+    run.page.WriteLine("</TABLE>");
+    run.page.WriteLine("</UL>");
+    run.page.WriteLine(kTableRule);
+}
+
+} // namespace quorvane::engine

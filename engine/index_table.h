@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/capture_state.h"
+#include "engine/run_context.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace quorvane::engine {
+
+// An index table lists pages by number, sender, date and linked subject. Each operation
+// writes into the current page.
+
+// The rule, the list and table openings and the caption row.
+void WriteIndexHeader(RunContext& run);
+
+// One row for the page `pageName` (UTF-8, a bare file name) numbered `number`, from `capture`.
+// The captured sender, date and subject are escaped like text lines, since mail headers come
+// from outside; missing ones show "??????????" and "??/??/??", and the link text falls back
+// from the subject to the page's first line to the page name, so the link can always be
+// clicked.
+void WriteIndexRow(RunContext& run, std::uint64_t number, std::string_view pageName,
+                   const CaptureState& capture);
+
+// The table, list and rule closings.
+void WriteIndexEnd(RunContext& run);
+
+} // namespace quorvane::engine

@@ -1,0 +1,124 @@
+#include "engine/line_conversion.h"
+
+#include "engine/line_reader.h"
+#include "engine/splitting.h"
+
+namespace quorvane::engine {
+namespace {
+
+std::size_t CountLeadingBlanks(std::string_view line) {
+    std::size_t blanks = 0;
+    while (blanks < line.size() && line[blanks] == ' ')
+        ++blanks;
+    return blanks;
+}
+
+// Fills `field` from the first entries of `prefixes` that `body` begins with, while it is
+// still empty: a bare "Date:" line leaves it empty and lets a later entry, or line, fill it.
+void CaptureAfterPrefix(const PrefixList& prefixes, std::string_view body, std::string& field) {
+    for (int i = prefixes.Find(body); i >= 0 && field.empty();
+         i = prefixes.Find(body, static_cast<std::size_t>(i) + 1))
+        field.assign(body.substr(prefixes.Entry(i).size()));
+}
+
+// A line that is neither empty, blank-only nor a marker: rules, escaping, skipping, capture.
+// `body` is the line without its leading blanks; every test looks at the unescaped body.
+void ConvertLine(RunContext& run, std::string_view line, std::string_view body) {
+    const EncodedSettings& t = run.text;
+    PageWriter& page = run.page;
+    CaptureState& capture = run.capture;
+
+    if (!t.Text1.empty() && BeginsWith(body, t.Text1)) {
+        page.WriteLine(t.Text2);
+        return;
+    }
+    if (int rule = t.List1.Find(body); rule >= 0) {
+        page.WriteLine(t.List2[rule]);
+        return;
+    }
+    if (run.settings.SkipCheck && t.SkipList.Find(body) >= 0)
+        return;
+    if (capture.FirstLine.empty())
+        AppendEscaped(line, capture.FirstLine);
+    if (int subject = t.SubjectList.Find(body); subject >= 0) {
+        page.Write("<HR NOSHADE SIZE=1><B><I>");
+        page.WriteEscaped(line);
+        page.WriteLine("</I></B><HR NOSHADE SIZE=1>");
+        if (capture.Subject.empty())
+            capture.Subject.assign(body.substr(t.SubjectList.Entry(subject).size()));
+        return;
+    }
+    CaptureAfterPrefix(t.DateList, body, capture.Date);
+    CaptureAfterPrefix(t.SendNameList, body, capture.Sender);
+    page.WriteEscaped(line);
+    page.EndLine();
+}
+
+std::int64_t LineProgressMaximum(std::int64_t lineCount) {
+    return lineCount == 0 ? 2 : lineCount + 1;
+}
+
+} // namespace
+
+ConvertedText ConvertText(RunContext& run, const std::string& path, const std::string& indexPage,
+                          std::uint64_t& rowNumber) {
+    ConvertedText result;
+    std::int64_t lineCount = 0;
+    int error = 0;
+    if (!CountLines(path, lineCount, error)) {
+        run.failure.Record(RunFailure::Kind::Read, path, error);
+        return result;
+    }
+    const std::int64_t maximum = LineProgressMaximum(lineCount);
+    run.host.SetLineProgress(0, maximum);
+
+    LineReader reader;
+    if (!reader.Open(path, error)) {
+        run.failure.Record(RunFailure::Kind::Read, path, error);
+        return result;
+    }
+    run.page.WriteLine("<PRE>");
+
+    SplitState split(indexPage);
+    bool refused = false;
+    std::int64_t progress = 0;
+    std::string_view line;
+    while (!run.Failed() && reader.Next(line)) {
+        run.host.SetLineProgress(++progress, maximum);
+        if (line.empty()) {
+            run.page.EndLine();
+            continue;
+        }
+        std::size_t blanks = CountLeadingBlanks(line);
+        if (blanks == line.size()) {
+            run.page.WriteLine(line);
+            continue;
+        }
+        std::string_view body = line.substr(blanks);
+        if (run.splitting && BeginsWith(body, run.text.SepCheckText)) {
+            if (!SplitAtMarker(run, split, rowNumber)) {
+                // Refused: nothing more of this text is read or written, and its index table
+                // stays without its closing lines.
+                refused = !run.Failed();
+                break;
+            }
+            if (run.settings.SepLineDel)
+                continue;
+        }
+        ConvertLine(run, line, body);
+    }
+    if (reader.Error() != 0)
+        run.failure.Record(RunFailure::Kind::Read, path, reader.Error());
+    reader.Close();
+
+    result.split = split.split;
+    result.beforeFirstMarker = std::move(split.beforeFirstMarker);
+    if (run.Failed() || refused)
+        return result;
+    run.page.WriteLine("</PRE>");
+    if (split.split)
+        FinishSplitText(run, split, rowNumber);
+    return result;
+}
+
+} // namespace quorvane::engine

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/capture_state.h"
+#include "engine/run_context.h"
+
+#include <cstdint>
+#include <string>
+
+namespace quorvane::engine {
+
+// What became of one converted text.
+struct ConvertedText {
+    bool split = false;            // it met a marker line
+    CaptureState beforeFirstMarker; // its capture before the first marker, when split
+};
+
+// Converts the text file at `path` into the current page inside "<PRE>" and "</PRE>", line by
+// line: rules replace lines, "<" and ">" are escaped, skipped lines are dropped, subject lines
+// are set off, and subject, date, sender and first line are captured. With splitting on,
+// marker lines open numbered child pages beside `indexPage`, which gets their index table;
+// `rowNumber` numbers its rows and is advanced. Afterwards the current page is `indexPage`
+// when the text was split, else the page current at the call. Stops early when the user
+// refuses to overwrite a child page, or the run fails.
+ConvertedText ConvertText(RunContext& run, const std::string& path, const std::string& indexPage,
+                          std::uint64_t& rowNumber);
+
+} // namespace quorvane::engine

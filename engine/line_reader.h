@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane::engine {
+
+// Reads a text file one line at a time, as bytes. A line ends at CR LF, a lone CR or a lone LF;
+// the line end is not part of the line, the last line counts without one, and a final line end
+// does not make an empty line after it. Lines are views into the reader's buffer, which only
+// grows for a line longer than it, so reading a file allocates nothing per line.
+class LineReader {
+public:
+    LineReader();
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // Opens `path` for reading. Returns false and sets `error` to an errno value when it cannot;
+    // a folder cannot be read as a text and gives EISDIR.
+    [[nodiscard]] bool Open(const std::string& path, int& error);
+
+    // Sets `line` to the next line, valid until the next call. Returns false at the end of the
+    // file or on a read error; Error() tells which.
+    [[nodiscard]] bool Next(std::string_view& line);
+
+    // 0, or the errno value of the read that failed.
+    [[nodiscard]] int Error() const { return error_; }
+
+    void Close();
+
+private:
+    bool Refill();
+    std::size_t FindFromPos(char wanted, std::size_t& cache) const;
+
+    int fd_ = -1;
+    int error_ = 0;
+    bool eof_ = false;
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0; // start of the unread bytes
+    std::size_t end_ = 0; // end of the bytes read so far
+    // Where the next LF and CR at or after pos_ stand (end_ when there is none in the buffer),
+    // kept between lines so that a file of lone CRs or lone LFs is scanned once, not once per
+    // line.
+    std::size_t nextLf_;
+    std::size_t nextCr_;
+};
+
+// Counts the lines of the file at `path` as LineReader splits them. Returns false and sets
+// `error` when the file cannot be opened or read.
+[[nodiscard]] bool CountLines(const std::string& path, std::int64_t& count, int& error);
+
+} // namespace quorvane::engine

@@ -1,0 +1,119 @@
+#include "engine/page_framing.h"
+
+#include "engine/line_reader.h"
+#include "engine/prefix_list.h"
+#include "engine/product.h"
+
+#include <cstdio>
+
+namespace quorvane::engine {
+namespace {
+
+void WriteBodyAttribute(PageWriter& page, std::string_view name, std::string_view prefix,
+                        const std::string& value) {
+    if (value.empty())
+        return;
+    page.Write(name);
+    page.Write("\"");
+    page.Write(prefix);
+    page.Write(value);
+    page.Write("\" ");
+}
+
+void WriteQuotedLine(PageWriter& page, std::string_view start, const std::string& value) {
+    page.Write(start);
+    page.Write("\"");
+    page.Write(value);
+    page.WriteLine("\">");
+}
+
+// "<H4><FONT SIZE=2>更新日：10-03-1996  09:05:00</FONT><BR>"
+void WriteUpdateStamp(RunContext& run) {
+    std::tm now = run.LocalTime();
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%02d-%02d-%04d  %02d:%02d:%02d</FONT><BR>",
+                  now.tm_mon + 1, now.tm_mday, now.tm_year + 1900, now.tm_hour, now.tm_min,
+                  now.tm_sec);
+    run.page.Write(run.text.StampStart);
+    run.page.WriteLine(stamp);
+}
+
+} // namespace
+
+void WritePageHead(RunContext& run) {
+    PageWriter& page = run.page;
+    page.Write("<!-- ");
+    page.Write(kProductName);
+    page.Write(" Version ");
+    page.Write(kVersionText);
+    page.WriteLine(" -->");
+    page.WriteLine("<HTML>");
+    page.WriteLine("<HEAD>");
+    page.Write("<TITLE>");
+    page.Write(run.text.Title);
+    page.WriteLine("</TITLE>");
+    page.WriteLine("</HEAD>");
+}
+
+void WriteBodyStart(RunContext& run) {
+    const EncodedSettings& t = run.text;
+    PageWriter& page = run.page;
+    bool anyBodyAttribute = !(t.PictName.empty() && t.BackCol.empty() && t.TextCol.empty() &&
+                              t.LinkCol.empty() && t.LinkCol1.empty() && t.LinkCol2.empty());
+    if (anyBodyAttribute) {
+        page.Write("<BODY ");
+        WriteBodyAttribute(page, "BACKGROUND=", "", t.PictName);
+        WriteBodyAttribute(page, "BGCOLOR=", "#", t.BackCol);
+        WriteBodyAttribute(page, "TEXT=", "#", t.TextCol);
+        WriteBodyAttribute(page, "LINK=", "#", t.LinkCol);
+        WriteBodyAttribute(page, "VLINK=", "#", t.LinkCol1);
+        WriteBodyAttribute(page, "ALINK=", "#", t.LinkCol2);
+        page.WriteLine(">");
+    }
+    if (!t.FontText.empty())
+        WriteQuotedLine(page, "<FONT FACE=", t.FontText);
+    if (!t.BaseSize.empty())
+        WriteQuotedLine(page, "<BASEFONT size=", t.BaseSize);
+}
+
+void CopyIncludeFile(RunContext& run, const std::string& path) {
+    if (run.Failed())
+        return;
+    LineReader reader;
+    int error = 0;
+    if (!reader.Open(path, error)) {
+        run.failure.Record(RunFailure::Kind::Read, path, error);
+        return;
+    }
+    std::string_view line;
+    while (reader.Next(line)) {
+        if (BeginsWith(line, "<UpDate>"))
+            WriteUpdateStamp(run);
+        else
+            run.page.WriteLine(line);
+    }
+    if (reader.Error() != 0)
+        run.failure.Record(RunFailure::Kind::Read, path, reader.Error());
+}
+
+void WriteFooterLines(RunContext& run) {
+    run.page.WriteLine(run.text.FutText);
+    for (const std::string& line : run.text.FutList)
+        run.page.WriteLine(line);
+}
+
+void WritePageStart(RunContext& run) {
+    WritePageHead(run);
+    WriteBodyStart(run);
+    if (!run.settings.HedName.empty())
+        CopyIncludeFile(run, run.settings.HedName);
+}
+
+void WritePageEnd(RunContext& run) {
+    WriteFooterLines(run);
+    if (!run.settings.FutName.empty())
+        CopyIncludeFile(run, run.settings.FutName);
+    run.page.WriteLine("</HTML>");
+}
+
+} // namespace quorvane::engine

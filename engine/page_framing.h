@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/run_context.h"
+
+#include <string>
+
+namespace quorvane::engine {
+
+// Every page a run writes is framed alike. Each operation writes into the current page.
+
+// The comment naming the program and its version, then HTML, HEAD and TITLE.
+void WritePageHead(RunContext& run);
+
+// The BODY line with the background and colour attributes that are set, then the FONT FACE and
+// BASEFONT lines; each only when it has something to say.
+void WriteBodyStart(RunContext& run);
+
+// Copies a header or footer file line by line; a line that begins with "<UpDate>" becomes the
+// update stamp of the moment it is written. An unreadable file stops the run.
+void CopyIncludeFile(RunContext& run, const std::string& path);
+
+// The footer edit line (an empty line when it is empty), then the footer list.
+void WriteFooterLines(RunContext& run);
+
+// The page start: head, body start, header file.
+void WritePageStart(RunContext& run);
+
+// The page end: footer lines, footer file, "</HTML>".
+void WritePageEnd(RunContext& run);
+
+} // namespace quorvane::engine

@@ -1,0 +1,32 @@
+#include "engine/run_context.h"
+
+#include "engine/run_checks.h"
+
+namespace quorvane::engine {
+
+RunContext::RunContext(const ConversionSettings& s, ConversionHost& h,
+                       const RunEnvironment& environment)
+    : settings(s), text(s), host(h),
+      page(environment.files ? *environment.files : RealPageFiles(), failure),
+      splitting(s.AutoSepCheck && !s.SepCheckText.empty()), localTime_(environment.localTime) {
+    for (const std::string& file : FilesReadBy(settings))
+        files.AddRead(file);
+}
+
+std::tm RunContext::LocalTime() const {
+    if (localTime_)
+        return localTime_();
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+bool RunContext::OpenNewPage(const std::string& path) {
+    OutFileList.push_back(path);
+    bool opened = page.OpenForWriting(path);
+    files.AddWritten(path);
+    return opened;
+}
+
+} // namespace quorvane::engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/capture_state.h"
+#include "engine/conversion_host.h"
+#include "engine/conversion_settings.h"
+#include "engine/encoded_settings.h"
+#include "engine/file_identity.h"
+#include "engine/page_writer.h"
+#include "engine/run_environment.h"
+#include "engine/run_failure.h"
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace quorvane::engine {
+
+// Everything one run shares between its steps: its own copy of the settings, their encoded
+// texts, the host, the current page, and what the run has written so far.
+struct RunContext {
+    RunContext(const ConversionSettings& settings, ConversionHost& host,
+               const RunEnvironment& environment);
+
+    [[nodiscard]] bool Failed() const { return failure.Has(); }
+    [[nodiscard]] std::tm LocalTime() const;
+
+    // Opens `path` as a new page of this run: records it in OutFileList and among the pages
+    // written, then opens it for writing. Returns false on failure.
+    bool OpenNewPage(const std::string& path);
+
+    const ConversionSettings settings;
+    const EncodedSettings text;
+    ConversionHost& host;
+    FailureSlot failure;
+    PageWriter page;
+    std::vector<std::string> OutFileList;
+    std::uint64_t ChildCounter = 0;
+    CaptureState capture;
+    FileRegistry files;
+    bool splitting; // automatic splitting is on and has a marker
+
+private:
+    std::function<std::tm()> localTime_;
+};
+
+} // namespace quorvane::engine

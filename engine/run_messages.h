@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/run_failure.h"
+
+#include <string>
+
+namespace quorvane::engine {
+
+// The texts a run reports through its host. Paths are shown as given; reasons are the system's.
+
+[[nodiscard]] std::string SystemReason(int error);
+[[nodiscard]] std::string NoOutputFileMessage();
+[[nodiscard]] std::string NoInputFileMessage();
+[[nodiscard]] std::string UnreadableInputMessage(const std::string& path, int error);
+[[nodiscard]] std::string UnreadableHeaderMessage(const std::string& path, int error);
+[[nodiscard]] std::string UnreadableFooterMessage(const std::string& path, int error);
+[[nodiscard]] std::string MissingOutputFolderMessage(const std::string& folder);
+[[nodiscard]] std::string OutputIsFolderMessage(const std::string& path);
+[[nodiscard]] std::string OutputIsInputMessage(const std::string& path);
+// The first line of every report of a run refused before it started.
+[[nodiscard]] std::string RunRefusedHeading();
+// The whole report of a run that failed part-way.
+[[nodiscard]] std::string RunFailedMessage(const RunFailure& failure);
+
+} // namespace quorvane::engine

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/conversion_host.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace quorvane::testing {
+
+// A host that logs every call as a line ("BeginRun", "AskYesNo <prompt>", ...) and answers the
+// overwrite question from a queue (No when the queue is empty). Progress calls are counted, not
+// logged, except that the last line progress is kept.
+class RecordingHost : public engine::ConversionHost {
+public:
+    std::vector<std::string> calls;
+    std::deque<bool> answers;
+    std::vector<std::string> errors;
+    std::vector<std::string> writtenFiles;
+    std::int64_t lineProgressCalls = 0;
+    std::int64_t lastLineValue = -1;
+    std::int64_t lastLineMaximum = -1;
+
+    void BeginRun() override { calls.push_back("BeginRun"); }
+    void SetFileProgress(std::int64_t value, std::int64_t maximum) override {
+        calls.push_back("SetFileProgress " + std::to_string(value) + "/" +
+                        std::to_string(maximum));
+    }
+    void SetLineProgress(std::int64_t value, std::int64_t maximum) override {
+        ++lineProgressCalls;
+        lastLineValue = value;
+        lastLineMaximum = maximum;
+    }
+    void ShowInputFile(const std::string& path) override {
+        calls.push_back("ShowInputFile " + path);
+    }
+    bool AskYesNo(const std::string& prompt) override {
+        calls.push_back("AskYesNo " + prompt);
+        if (answers.empty())
+            return false;
+        bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void Beep(engine::BeepKind kind) override {
+        calls.push_back(kind == engine::BeepKind::Default ? "Beep Default" : "Beep Warning");
+    }
+    void EndRun() override { calls.push_back("EndRun"); }
+    void StartHTMLEditor(const std::string& path) override {
+        calls.push_back("StartHTMLEditor " + path);
+    }
+    void ShowWrittenFiles(const std::vector<std::string>& outFileList) override {
+        calls.push_back("ShowWrittenFiles " + std::to_string(outFileList.size()));
+        writtenFiles = outFileList;
+    }
+    void ReportError(const std::string& message) override {
+        calls.push_back("ReportError");
+        errors.push_back(message);
+    }
+};
+
+} // namespace quorvane::testing
