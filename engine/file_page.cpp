@@ -40,6 +40,8 @@ void WriteFilePage(RunContext& run, const std::string& inputPath, std::uint64_t 
     WritePageStart(run);
     std::uint64_t rowNumber = 1;
     ConvertedText text = ConvertText(run, inputPath, path, rowNumber);
+    if (run.Failed())
+        return;
     WritePageEnd(run);
     run.page.Close();
     if (run.Failed())

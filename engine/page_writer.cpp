@@ -93,41 +93,43 @@ bool PageWriter::Open(const std::string& path, bool append) {
     Close();
     used_ = 0;
     path_ = path;
+    broken_ = false;
     if (failure_.Has())
         return false;
     int error = 0;
     output_ = files_.Open(path, append, error);
     if (!output_) {
-        failure_.Record(RunFailure::Kind::Write, path, error);
+        Break(error);
         return false;
     }
     return true;
+}
+
+void PageWriter::Break(int error) {
+    broken_ = true;
+    failure_.Record(RunFailure::Kind::Write, path_, error);
+}
+
+void PageWriter::WriteThrough(const char* data, std::size_t size) {
+    if (broken_ || !output_)
+        return;
+    if (int error = output_->Write(data, size); error != 0)
+        Break(error);
 }
 
 bool PageWriter::Flush() {
-    if (used_ == 0 || !output_)
-        return !failure_.Has();
-    std::size_t size = used_;
+    WriteThrough(buffer_.data(), used_);
     used_ = 0;
-    if (failure_.Has())
-        return false;
-    if (int error = output_->Write(buffer_.data(), size); error != 0) {
-        failure_.Record(RunFailure::Kind::Write, path_, error);
-        return false;
-    }
-    return true;
+    return !broken_;
 }
 
 void PageWriter::WriteSlow(std::string_view bytes) {
-    if (!output_)
-        return;
     Flush();
     if (bytes.size() <= buffer_.size()) {
         bytes.copy(buffer_.data(), bytes.size());
         used_ = bytes.size();
-    } else if (!failure_.Has()) {
-        if (int error = output_->Write(bytes.data(), bytes.size()); error != 0)
-            failure_.Record(RunFailure::Kind::Write, path_, error);
+    } else {
+        WriteThrough(bytes.data(), bytes.size());
     }
 }
 
@@ -137,14 +139,12 @@ void PageWriter::WriteEscaped(std::string_view text) {
 
 bool PageWriter::Close() {
     if (!output_)
-        return !failure_.Has();
-    bool ok = Flush();
-    if (int error = output_->Close(); error != 0 && ok) {
-        failure_.Record(RunFailure::Kind::Write, path_, error);
-        ok = false;
-    }
+        return !broken_;
+    Flush();
+    if (int error = output_->Close(); error != 0 && !broken_)
+        Break(error);
     output_.reset();
-    return ok;
+    return !broken_;
 }
 
 void AppendEscaped(std::string_view text, std::string& out) {

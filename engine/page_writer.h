@@ -11,9 +11,9 @@
 namespace quorvane::engine {
 
 // The run's one open output page. Lines are collected in a buffer and written in large blocks;
-// every line ends in CR LF. The first failure to open, write or close is recorded in the run's
-// FailureSlot and sticks: later writes are dropped, so the run only has to look at the slot
-// between steps.
+// every line ends in CR LF. A failure to open, write or close a page is recorded in the run's
+// FailureSlot and sticks to the page: its later writes are dropped, so the run only has to look
+// at the slot between steps. What other pages hold is still written out when they close.
 class PageWriter {
 public:
     PageWriter(PageFiles& files, FailureSlot& failure);
@@ -52,6 +52,8 @@ public:
 
 private:
     bool Open(const std::string& path, bool append);
+    void Break(int error);
+    void WriteThrough(const char* data, std::size_t size);
     void WriteSlow(std::string_view bytes);
     bool Flush();
 
@@ -61,6 +63,7 @@ private:
     std::string path_;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
+    bool broken_ = false; // the current page failed: drop what is written to it
 };
 
 // Appends `text` to `out` escaped as PageWriter::WriteEscaped writes it.

@@ -85,9 +85,10 @@ RunResult RunConversion(const ConversionSettings& settings, ConversionHost& host
         if (indexMode)
             WriteIndexHeader(run);
         ConvertInputs(run, indexMode);
-        if (indexMode)
+        if (indexMode && !run.Failed())
             WriteIndexEnd(run);
-        WritePageEnd(run);
+        if (!run.Failed())
+            WritePageEnd(run);
     }
     run.page.Close();
     result.OutFileList = run.OutFileList;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvane::cli {
+
+enum class OverwriteAnswer { Ask, Yes, No };
+
+// What the command line asks of one batch run.
+struct Options {
+    std::string outFile;
+    std::string title;
+    std::optional<bool> join; // --join / --no-join; unset keeps the settings' choice
+    bool split = false;
+    bool noSettings = false;
+    OverwriteAnswer overwrite = OverwriteAnswer::Ask;
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> inputs;
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string error; // a one-line reason when the command line is unusable
+};
+
+// Parses the arguments after the program name the way getopt_long does: options and inputs in
+// any order, "--" ends the options, "-oFILE", "-o FILE", "--output=FILE" and "--output FILE"
+// all work, short options group ("-qo FILE"). Long options must be spelt out in full. Checks
+// that -o names a file and that there is an input, unless --help or --version is given.
+//   ParseOptions({"in.txt", "-o", "out.htm"}).options.inputs == {"in.txt"}
+[[nodiscard]] ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
+
+// The text --help prints.
+[[nodiscard]] std::string UsageText();
+
+} // namespace quorvane::cli

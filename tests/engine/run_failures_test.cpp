@@ -1,0 +1,201 @@
+#include "tests/engine/page_rows.h"
+
+#include <functional>
+#include <unistd.h>
+
+namespace quorvane::testing {
+namespace {
+
+class RunFailuresTest : public EngineTest {
+protected:
+    RunFailuresTest() { settings.FileName = Input("in.txt", {"text"}); }
+
+    void ExpectRefused(const Lines& messageLines) {
+        engine::RunResult result = Run();
+        EXPECT_EQ(result.outcome, engine::RunOutcome::Refused);
+        EXPECT_TRUE(result.OutFileList.empty());
+        ASSERT_EQ(host.calls, Lines{"ReportError"}) << "refused before BeginRun";
+        std::string expected = "変換を開始できません。";
+        for (const std::string& line : messageLines)
+            expected += "\n" + line;
+        EXPECT_EQ(host.errors[0], expected);
+    }
+};
+
+TEST_F(RunFailuresTest, ProblemsFoundBeforeTheRunAreReportedTogetherAndNothingIsWritten) {
+    settings.FileList = {dir / "missing.txt", settings.FileName, dir.path().string()};
+    settings.HedName = dir / "nohead.txt";
+    settings.FutName = dir / "nofoot.txt";
+    settings.OutFile = dir / "nofolder/out.htm";
+    ExpectRefused({
+        "テキストファイルを開けません: " + dir / "missing.txt" + " (No such file or directory)",
+        "テキストファイルを開けません: " + dir.path().string() + " (Is a directory)",
+        "ヘッダーファイルを開けません: " + dir / "nohead.txt" + " (No such file or directory)",
+        "フッターファイルを開けません: " + dir / "nofoot.txt" + " (No such file or directory)",
+        "出力ファイルのフォルダがありません: " + dir / "nofolder",
+    });
+    EXPECT_FALSE(std::filesystem::exists(dir / "nofolder"));
+}
+
+TEST_F(RunFailuresTest, NothingToConvertOrNoMainPageIsRefused) {
+    settings.FileName.clear();
+    settings.OutFile.clear();
+    ExpectRefused({"出力ファイルが指定されていません。", "テキストファイルが指定されていません。"});
+}
+
+TEST_F(RunFailuresTest, AMainPageThatIsAFolderIsRefused) {
+    settings.OutFile = dir.path().string();
+    ExpectRefused({"出力ファイルにフォルダが指定されています: " + dir.path().string()});
+}
+
+TEST_F(RunFailuresTest, TheMainPageIsNeverAFileTheRunReads) {
+    const std::string input = settings.FileName;
+    std::filesystem::create_symlink(input, dir / "link.htm");
+    std::filesystem::create_directory(dir / "sub");
+    const struct {
+        const char* why;
+        std::string outFile;
+        std::function<void(engine::ConversionSettings&)> tweak;
+    } cases[] = {
+        {"the input itself", input, [](auto&) {}},
+        {"the same path spelt otherwise", dir / "sub/../in.txt", [](auto&) {}},
+        {"a link to the input", dir / "link.htm", [](auto&) {}},
+        {"the header file", dir / "head.txt",
+         [&](auto& s) { s.HedName = Input("head.txt", {"h"}); }},
+        {"the footer file", dir / "foot.txt",
+         [&](auto& s) { s.FutName = Input("foot.txt", {"f"}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        host = RecordingHost();
+        settings.HedName.clear();
+        settings.FutName.clear();
+        c.tweak(settings);
+        settings.OutFile = c.outFile;
+        ExpectRefused({"出力ファイルが読み込むファイルと同じです: " + c.outFile});
+    }
+    EXPECT_EQ(ReadBytes(input), "text\r\n");
+}
+
+TEST_F(RunFailuresTest, AChildPageThatIsAFileTheRunReadsCountsAsAnsweredNo) {
+    settings.AutoSepCheck = true;
+    const std::string input = Input("Chil0000.htm", {"before", "Message: 1", "after"});
+    settings.FileList = {input, Input("b.txt", {"b"})};
+    ASSERT_EQ(Run().outcome, engine::RunOutcome::Succeeded);
+    EXPECT_EQ(ReadBytes(input), "before\r\nMessage: 1\r\nafter\r\n");
+    EXPECT_EQ(std::count_if(host.calls.begin(), host.calls.end(),
+                            [](const std::string& call) { return call.rfind("AskYesNo", 0) == 0; }),
+              0);
+    Lines main = Page("out.htm");
+    EXPECT_EQ(std::count(main.begin(), main.end(), "b"), 1) << "the run goes on";
+}
+
+TEST_F(RunFailuresTest, AChildPageThatIsTheMainPageCountsAsAnsweredNo) {
+    settings.AutoSepCheck = true;
+    settings.OutFile = dir / "Chil0000.htm";
+    settings.FileName = Input("in.txt", {"before", "Message: 1", "after"});
+    ASSERT_EQ(Run().outcome, engine::RunOutcome::Succeeded);
+    Lines main = Page("Chil0000.htm");
+    EXPECT_EQ(Lines(main.begin(), main.begin() + 8),
+              Concat({Head(), {"<PRE>", "before", "</PRE>"}}));
+    EXPECT_EQ(main.back(), "</HTML>");
+}
+
+TEST_F(RunFailuresTest, AFullDiskEndsTheRunInOrder) {
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "/dev/full is not writable here";
+    settings.OutFile = "/dev/full";
+    engine::RunResult result = Run();
+    EXPECT_EQ(result.outcome, engine::RunOutcome::Failed);
+    // The page is written in blocks, so the disk may fill up only when the page closes.
+    ASSERT_GE(host.calls.size(), 3u);
+    EXPECT_EQ(host.calls.front(), "BeginRun");
+    EXPECT_EQ(Lines(host.calls.end() - 2, host.calls.end()), (Lines{"EndRun", "ReportError"}));
+    EXPECT_EQ(host.errors[0], "変換を中断しました。\nファイルに書き込めません: /dev/full (No space "
+                              "left on device)");
+}
+
+// Pages that accept a number of bytes in all, then fail as a full disk does.
+class FailingPages : public engine::PageFiles {
+public:
+    explicit FailingPages(std::size_t budget) : budget_(budget) {}
+    std::vector<std::string> opened;
+    int closed = 0;
+
+    std::unique_ptr<engine::PageOutput> Open(const std::string& path, bool append,
+                                             int& error) override {
+        opened.push_back((append ? "append " : "write ") + path);
+        auto page = engine::RealPageFiles().Open(path, append, error);
+        return page ? std::make_unique<Page>(*this, std::move(page)) : nullptr;
+    }
+
+private:
+    class Page : public engine::PageOutput {
+    public:
+        Page(FailingPages& owner, std::unique_ptr<engine::PageOutput> real)
+            : owner_(owner), real_(std::move(real)) {}
+        int Write(const char* data, std::size_t size) override {
+            if (size > owner_.budget_)
+                return ENOSPC;
+            owner_.budget_ -= size;
+            return real_->Write(data, size);
+        }
+        int Close() override {
+            ++owner_.closed;
+            return real_->Close();
+        }
+
+    private:
+        FailingPages& owner_;
+        std::unique_ptr<engine::PageOutput> real_;
+    };
+    std::size_t budget_;
+};
+
+TEST_F(RunFailuresTest, AWriteErrorInAChildPageClosesEveryPageAndReportsOnce) {
+    settings.AutoSepCheck = true;
+    Lines archive;
+    for (int i = 0; i < 2000; ++i)
+        archive.insert(archive.end(), {"Message: " + std::to_string(i), std::string(100, 'x')});
+    settings.FileName = Input("in.txt", archive);
+    FailingPages pages(150 * 1024);
+    engine::RunEnvironment environment;
+    environment.files = &pages;
+    engine::RunResult result = Run(environment);
+
+    EXPECT_EQ(result.outcome, engine::RunOutcome::Failed);
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_EQ(host.errors[0].rfind("変換を中断しました。\nファイルに書き込めません: ", 0), 0u);
+    EXPECT_NE(host.errors[0].find("(No space left on device)"), std::string::npos);
+    EXPECT_EQ(host.calls.back(), "ReportError");
+    EXPECT_EQ(host.calls[host.calls.size() - 2], "EndRun");
+    EXPECT_EQ(pages.closed, static_cast<int>(pages.opened.size())) << "every page closed";
+    EXPECT_GT(result.OutFileList.size(), 2u);
+    EXPECT_LT(result.OutFileList.size(), 2001u) << "the run stopped at the failure";
+}
+
+TEST_F(RunFailuresTest, AnInputThatVanishesDuringTheRunEndsIt) {
+    class DeletingHost : public RecordingHost {
+    public:
+        void ShowInputFile(const std::string& path) override {
+            RecordingHost::ShowInputFile(path);
+            if (path.find("second") != std::string::npos)
+                std::filesystem::remove(path);
+        }
+    } deleting;
+    settings.FileList = {Input("first.txt", {"1"}), Input("second.txt", {"2"}),
+                         Input("third.txt", {"3"})};
+    engine::RunResult result = engine::RunConversion(settings, deleting);
+    EXPECT_EQ(result.outcome, engine::RunOutcome::Failed);
+    EXPECT_EQ(deleting.errors, Lines{"変換を中断しました。\nファイルを読み込めません: " +
+                                     dir / "second.txt" + " (No such file or directory)"});
+    EXPECT_EQ(std::count(deleting.calls.begin(), deleting.calls.end(),
+                         "ShowInputFile " + dir / "third.txt"),
+              0);
+    Lines main = Page("out.htm");
+    EXPECT_EQ(main, Concat({Head(), {"<PRE>", "1", "</PRE>", "<P>", "<HR SIZE=8>"}}))
+        << "what was written before the failure stays";
+}
+
+} // namespace
+} // namespace quorvane::testing
