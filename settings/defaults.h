@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/conversion_settings.h"
+#include "settings/settings_fields.h"
 
 #include <array>
 #include <string_view>
@@ -42,6 +43,15 @@ struct SpecialDefaults {
     static constexpr bool SepLineDel = true;
     static constexpr std::string_view ChildFileName = "Chil";
 };
+
+// Appends the default rules to the rule lists, each as the pair (List1 entry, List2 entry).
+void AppendDefaultRules(SettingsFields& fields);
+
+// Sets the eleven special settings to their defaults, in the order the window shows them:
+// each title, then its list cleared and refilled; `SkipCheck` before `SkipList`; then
+// `SepCheckText`, `SepLineDel` and `ChildFileName`. Nothing else changes and no refresh rule is
+// applied.
+void SetSpecialDefaults(SettingsFields& fields);
 
 // Sets the eleven special settings of `settings` to their defaults; nothing else changes.
 void ApplySpecialDefaults(engine::ConversionSettings& settings);

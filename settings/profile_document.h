@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane::settings {
+
+// The content of one profile (INI) file, held as its lines so that a change touches only the
+// line it must and every other byte of the file stays as it was. Texts here are bytes of code
+// page 932, exactly as they stand in the file.
+//
+// Reading rules, shared with files written by the Windows version of this program:
+//   - a line ends at LF; a CR right before the LF belongs to the line end, so CR LF and LF
+//     files read the same;
+//   - a line that begins with "[" starts a section whose name runs to the first "]" (to the
+//     end of the line when there is none);
+//   - any other line that holds "=" is an entry: its key is everything before the first "=",
+//     its value everything after it, both untrimmed;
+//   - other lines, and entries before the first section, are kept but never read;
+//   - section and key names match without regard to the case of the letters A-Z (double-byte
+//     characters are compared whole, so a trail byte that looks like a letter is not folded);
+//   - where a section name or a key stands twice, the first one counts.
+class ProfileDocument {
+public:
+    // An empty document: what a missing file reads as.
+    ProfileDocument() = default;
+
+    // Parses the bytes of a file. Never fails: anything that is not a section or an entry is
+    // simply not read.
+    explicit ProfileDocument(std::string_view bytes);
+
+    // The stored value of `key` in `section`, or nothing when the section or the key is missing.
+    // An entry with an empty value gives an empty view, not nothing.
+    //   "[Head]\r\nFont=\r\n": Find("head", "FONT") -> ""      Find("Head", "Size") -> nullopt
+    [[nodiscard]] std::optional<std::string_view> Find(std::string_view section,
+                                                       std::string_view key) const;
+
+    // Writes one entry. An existing entry keeps its line and its key's spelling and gets the new
+    // value; a new key is added after the last non-blank line of its section; a new section is
+    // added at the end of the document. New lines end like the document's first line (CR LF for
+    // an empty document). Nothing is ever removed.
+    // Returns false, changing nothing, when the entry could not be read back as written: an
+    // empty section name or one holding "]", an empty key, a key holding "=" or beginning with
+    // "[", or a line break (CR or LF) anywhere.
+    bool Set(std::string_view section, std::string_view key, std::string_view value);
+
+    // The whole document as file bytes.
+    [[nodiscard]] std::string Bytes() const;
+
+private:
+    struct Line {
+        std::string text;     // without its line end
+        std::string_view end; // "\r\n", "\n", or "" for a last line without one
+    };
+
+    // The index of the header line of the first section named `section`, if any.
+    [[nodiscard]] std::optional<std::size_t> FindSection(std::string_view section) const;
+    // The index of the first entry line for `key` in the section whose header is at `header`.
+    [[nodiscard]] std::optional<std::size_t> FindEntry(std::size_t header,
+                                                       std::string_view key) const;
+    [[nodiscard]] std::string_view NewLineEnd() const;
+
+    std::vector<Line> lines_;
+};
+
+// True when the two names are equal without regard to the case of A-Z, comparing double-byte
+// code page 932 characters whole.
+//   "SETTINGS" == "Settings"       0x83 0x41 ("ア") != 0x83 0x61 ("ヂ")
+[[nodiscard]] bool ProfileNamesEqual(std::string_view a, std::string_view b);
+
+// True when `byte` begins a double-byte code page 932 character.
+[[nodiscard]] bool IsCp932LeadByte(unsigned char byte);
+
+} // namespace quorvane::settings

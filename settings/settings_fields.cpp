@@ -1,0 +1,50 @@
+#include "settings/settings_fields.h"
+
+namespace quorvane::settings {
+
+std::string_view FieldName(TextField field) {
+    switch (field) {
+    case TextField::FileSepText: return "FileSepText";
+    case TextField::FontText: return "FontText";
+    case TextField::BaseSize: return "BaseSize";
+    case TextField::PictName: return "PictName";
+    case TextField::BackCol: return "BackCol";
+    case TextField::TextCol: return "TextCol";
+    case TextField::LinkCol: return "LinkCol";
+    case TextField::LinkCol1: return "LinkCol1";
+    case TextField::LinkCol2: return "LinkCol2";
+    case TextField::HedName: return "HedName";
+    case TextField::FutText: return "FutText";
+    case TextField::FutName: return "FutName";
+    case TextField::SubjectTitle: return "SubjectTitle";
+    case TextField::DateTitle: return "DateTitle";
+    case TextField::SendNameTitle: return "SendNameTitle";
+    case TextField::SepCheckText: return "SepCheckText";
+    case TextField::ChildFileName: return "ChildFileName";
+    }
+    return {};
+}
+
+std::string_view FieldName(CheckField field) {
+    switch (field) {
+    case CheckField::FileAddCheck: return "FileAddCheck";
+    case CheckField::SkipCheck: return "SkipCheck";
+    case CheckField::SepLineDel: return "SepLineDel";
+    }
+    return {};
+}
+
+std::string_view FieldName(ListField list) {
+    switch (list) {
+    case ListField::List1: return "List1";
+    case ListField::List2: return "List2";
+    case ListField::FutList: return "FutList";
+    case ListField::SubjectList: return "SubjectList";
+    case ListField::DateList: return "DateList";
+    case ListField::SendNameList: return "SendNameList";
+    case ListField::SkipList: return "SkipList";
+    }
+    return {};
+}
+
+} // namespace quorvane::settings
