@@ -1,0 +1,84 @@
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvane::cli {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(ParseOptions, AcceptsTheGetoptLongForms) {
+    const struct {
+        const char* why;
+        Args args;
+        std::string outFile;
+        Args inputs;
+    } cases[] = {
+        {"options after inputs", {"a.txt", "-o", "out.htm", "b.txt"}, "out.htm", {"a.txt", "b.txt"}},
+        {"attached short value", {"-oout.htm", "a.txt"}, "out.htm", {"a.txt"}},
+        {"long value after =", {"--output=out.htm", "a.txt"}, "out.htm", {"a.txt"}},
+        {"long value as next argument", {"--output", "out.htm", "a.txt"}, "out.htm", {"a.txt"}},
+        {"grouped short options", {"-qo", "out.htm", "a.txt"}, "out.htm", {"a.txt"}},
+        {"-- ends the options", {"-o", "out.htm", "--", "-q", "--split"}, "out.htm",
+         {"-q", "--split"}},
+        {"a lone dash is an input", {"-o", "out.htm", "-"}, "out.htm", {"-"}},
+        {"a value may begin with a dash", {"-o", "-odd.htm", "a"}, "-odd.htm", {"a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ParsedOptions parsed = ParseOptions(c.args);
+        EXPECT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.options.outFile, c.outFile);
+        EXPECT_EQ(parsed.options.inputs, c.inputs);
+    }
+}
+
+TEST(ParseOptions, ReadsEverySetting) {
+    ParsedOptions parsed = ParseOptions({"-t", "日記", "--no-join", "--split", "--no-settings",
+                                         "--overwrite=yes", "-q", "-o", "o", "a"});
+    ASSERT_EQ(parsed.error, "");
+    const Options& o = parsed.options;
+    EXPECT_EQ(o.title, "日記");
+    EXPECT_EQ(o.join, false);
+    EXPECT_TRUE(o.split && o.noSettings && o.quiet);
+    EXPECT_EQ(o.overwrite, OverwriteAnswer::Yes);
+    EXPECT_EQ(ParseOptions({"--no-join", "--join", "-o", "o", "a"}).options.join, true)
+        << "the last of --join and --no-join counts";
+    EXPECT_FALSE(ParseOptions({"-o", "o", "a"}).options.join.has_value());
+    EXPECT_EQ(ParseOptions({"--overwrite", "no", "-o", "o", "a"}).options.overwrite,
+              OverwriteAnswer::No);
+}
+
+TEST(ParseOptions, ExplainsWhatIsWrongInOneLine) {
+    const struct {
+        const char* why;
+        Args args;
+        std::string error;
+    } cases[] = {
+        {"unknown long option", {"--bogus", "-o", "o", "a"}, "unrecognized option '--bogus'"},
+        {"no abbreviations", {"--out", "o", "a"}, "unrecognized option '--out'"},
+        {"unknown short option", {"-x", "-o", "o", "a"}, "invalid option -- 'x'"},
+        {"missing short value", {"a", "-o"}, "option requires an argument -- 'o'"},
+        {"missing long value", {"a", "--title"}, "option '--title' requires an argument"},
+        {"value on a switch", {"--split=1", "-o", "o", "a"},
+         "option '--split' doesn't allow an argument"},
+        {"bad overwrite answer", {"--overwrite=maybe", "-o", "o", "a"},
+         "invalid argument 'maybe' for '--overwrite' (use ask, yes or no)"},
+        {"no output", {"a"}, "no output file: give the main page with -o FILE"},
+        {"empty output", {"-o", "", "a"}, "no output file: give the main page with -o FILE"},
+        {"no input", {"-o", "o"}, "no input files"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(ParseOptions(c.args).error, c.error);
+    }
+}
+
+TEST(ParseOptions, HelpAndVersionNeedNothingElse) {
+    EXPECT_EQ(ParseOptions({"--help"}).error, "");
+    EXPECT_TRUE(ParseOptions({"-h"}).options.help);
+    EXPECT_TRUE(ParseOptions({"--version"}).options.version);
+}
+
+} // namespace
+} // namespace quorvane::cli
