@@ -23,11 +23,17 @@ bool FileExists(const std::string& path) {
     return true;
 }
 
-FileIdentity IdentifyFile(const std::string& path) {
+FileIdentity IdentifyFile(const std::string& path, const std::string& currentFolder) {
     FileIdentity file;
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    file.normalPath = (error ? std::filesystem::path(path) : absolute).lexically_normal().string();
+    std::filesystem::path absolute(path);
+    if (absolute.is_relative()) {
+        std::error_code error;
+        std::filesystem::path base =
+            currentFolder.empty() ? std::filesystem::current_path(error)
+                                  : std::filesystem::path(currentFolder);
+        absolute = base / absolute;
+    }
+    file.normalPath = absolute.lexically_normal().string();
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
         file.onDisk = true;
@@ -35,6 +41,11 @@ FileIdentity IdentifyFile(const std::string& path) {
         file.inode = info.st_ino;
     }
     return file;
+}
+
+FileRegistry::FileRegistry() {
+    std::error_code error;
+    currentFolder_ = std::filesystem::current_path(error).string();
 }
 
 void FileRegistry::Add(Set& set, const FileIdentity& file) {

@@ -18,13 +18,20 @@ struct FileIdentity {
     ino_t inode = 0;
 };
 
-[[nodiscard]] FileIdentity IdentifyFile(const std::string& path);
+// `currentFolder` resolves a relative path; empty: the process's current folder.
+[[nodiscard]] FileIdentity IdentifyFile(const std::string& path,
+                                        const std::string& currentFolder = "");
 
 // The files a run reads and the pages it has written, so that no page is written over either.
+// The current folder is taken once: a split archive asks about thousands of child pages.
 class FileRegistry {
 public:
-    void AddRead(const std::string& path) { Add(read_, IdentifyFile(path)); }
-    void AddWritten(const std::string& path) { Add(written_, IdentifyFile(path)); }
+    FileRegistry();
+    [[nodiscard]] FileIdentity Identify(const std::string& path) const {
+        return IdentifyFile(path, currentFolder_);
+    }
+    void AddRead(const std::string& path) { Add(read_, Identify(path)); }
+    void AddWritten(const std::string& path) { Add(written_, Identify(path)); }
     [[nodiscard]] bool IsRead(const FileIdentity& file) const { return Holds(read_, file); }
     [[nodiscard]] bool IsWritten(const FileIdentity& file) const { return Holds(written_, file); }
 
@@ -36,6 +43,7 @@ private:
     static void Add(Set& set, const FileIdentity& file);
     static bool Holds(const Set& set, const FileIdentity& file);
 
+    std::string currentFolder_;
     Set read_;
     Set written_;
 };

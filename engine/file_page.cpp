@@ -10,7 +10,7 @@ namespace quorvane::engine {
 namespace {
 
 bool IsTaken(const RunContext& run, const std::string& name) {
-    FileIdentity file = IdentifyFile(PageBeside(run.settings.OutFile, name));
+    FileIdentity file = run.files.Identify(PageBeside(run.settings.OutFile, name));
     return run.files.IsRead(file) || run.files.IsWritten(file);
 }
 

@@ -1,6 +1,9 @@
 #include "engine/page_writer.h"
 
 #include <cerrno>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -54,13 +57,26 @@ public:
     }
 };
 
-// Where the next "<" or ">" stands, or text.size().
+// "<" (0x3C) and ">" (0x3E) differ only in bit 1, so one comparison finds both.
+inline bool IsAngleBracket(char c) { return (c | 0x02) == '>'; }
+
+// Where the next "<" or ">" stands, or text.size(). Every line of every text is scanned, so
+// sixteen bytes are tested at a time where the processor allows.
 std::size_t FindAngleBracket(std::string_view text, std::size_t from) {
-    for (std::size_t i = from; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '<' || c == '>')
-            return i;
+    std::size_t i = from;
+#if defined(__SSE2__)
+    const __m128i bit1 = _mm_set1_epi8(0x02);
+    const __m128i closing = _mm_set1_epi8('>');
+    for (; i + 16 <= text.size(); i += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        __m128i hits = _mm_cmpeq_epi8(_mm_or_si128(bytes, bit1), closing);
+        if (int mask = _mm_movemask_epi8(hits); mask != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
+#endif
+    for (; i < text.size(); ++i)
+        if (IsAngleBracket(text[i]))
+            return i;
     return text.size();
 }
 

@@ -26,10 +26,10 @@ std::string OverwritePrompt(const std::string& childName) {
 // Whether the child page may be opened: a page the run itself reads or has written is never
 // written over, and an existing file only when the user agrees.
 bool MayWriteChildPage(RunContext& run, const std::string& path, const std::string& name) {
-    FileIdentity file = IdentifyFile(path);
+    FileIdentity file = run.files.Identify(path);
     if (run.files.IsRead(file) || run.files.IsWritten(file))
         return false;
-    if (!FileExists(path))
+    if (!file.onDisk || !FileExists(path))
         return true;
     run.host.Beep(BeepKind::Warning);
     return run.host.AskYesNo(OverwritePrompt(name));

@@ -1,0 +1,195 @@
+// Measures the conversion engine against a yardstick on generated mail archives: single-page
+// conversion, splitting into 5,000 child pages, and index mode over 50 files. Each run happens
+// in a child process of its own, so that its peak resident memory can be read.
+//
+//   quorvane-bench [--size-mib N] [--dir DIR] [--repeat N]
+
+#include "bench/archive_generator.h"
+#include "bench/yardstick.h"
+#include "engine/run_conversion.h"
+#include "settings/defaults.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace quorvane;
+
+namespace {
+
+class SilentHost : public engine::ConversionHost {
+public:
+    void BeginRun() override {}
+    void SetFileProgress(std::int64_t, std::int64_t) override {}
+    void SetLineProgress(std::int64_t, std::int64_t) override {}
+    void ShowInputFile(const std::string&) override {}
+    bool AskYesNo(const std::string&) override { return true; }
+    void Beep(engine::BeepKind) override {}
+    void EndRun() override {}
+    void StartHTMLEditor(const std::string&) override {}
+    void ShowWrittenFiles(const std::vector<std::string>&) override {}
+    void ReportError(const std::string& message) override {
+        std::fprintf(stderr, "%s\n", message.c_str());
+    }
+};
+
+struct Measurement {
+    double seconds = 0;
+    long peakKiB = 0;
+    bool ok = false;
+};
+
+// Runs `work` in a child process; the fastest of `repeat` runs, the highest peak.
+Measurement Measure(int repeat, const std::function<bool()>& work,
+                    const std::function<void()>& cleanUp) {
+    Measurement best;
+    best.seconds = 1e30;
+    best.ok = true;
+    for (int i = 0; i < repeat; ++i) {
+        cleanUp();
+        auto start = std::chrono::steady_clock::now();
+        pid_t child = fork();
+        if (child == 0)
+            _exit(work() ? 0 : 1);
+        int status = 0;
+        struct rusage usage {};
+        wait4(child, &status, 0, &usage);
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best.ok &= WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        best.seconds = std::min(best.seconds, seconds);
+        best.peakKiB = std::max(best.peakKiB, usage.ru_maxrss);
+    }
+    return best;
+}
+
+void RemovePages(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".htm")
+            fs::remove(entry.path());
+}
+
+std::uint64_t SizeOf(const std::vector<std::string>& files) {
+    std::uint64_t total = 0;
+    for (const std::string& file : files)
+        total += fs::file_size(file);
+    return total;
+}
+
+struct Case {
+    const char* name;
+    std::vector<std::string> inputs;
+    engine::ConversionSettings settings;
+    std::string marker; // for the yardstick: pages open at this marker
+    double minimumRatio; // 0: no target
+};
+
+bool RunCase(const Case& c, const fs::path& out, int repeat) {
+    const double mib = static_cast<double>(SizeOf(c.inputs)) / (1024.0 * 1024.0);
+    auto cleanUp = [&] { RemovePages(out); };
+    Measurement yard = Measure(
+        repeat,
+        [&] {
+            for (std::size_t i = 0; i < c.inputs.size(); ++i)
+                if (!bench::RunYardstick(c.inputs[i],
+                                         (out / ("y" + std::to_string(i) + ".htm")).string(),
+                                         c.marker))
+                    return false;
+            return true;
+        },
+        cleanUp);
+    Measurement engine = Measure(
+        repeat,
+        [&] {
+            SilentHost host;
+            return engine::RunConversion(c.settings, host).outcome ==
+                   engine::RunOutcome::Succeeded;
+        },
+        cleanUp);
+    const double yardRate = mib / yard.seconds;
+    const double engineRate = mib / engine.seconds;
+    const double ratio = engineRate / yardRate;
+    const bool fastEnough = c.minimumRatio == 0 || ratio >= c.minimumRatio;
+    const bool small = engine.peakKiB < 16 * 1024;
+    std::printf("%-22s %8.1f MiB  yardstick %7.1f MiB/s %6.1f MiB peak  engine %7.1f MiB/s "
+                "%6.1f MiB peak  ratio %.2f%s  %s\n",
+                c.name, mib, yardRate, yard.peakKiB / 1024.0, engineRate,
+                engine.peakKiB / 1024.0, ratio,
+                c.minimumRatio > 0 ? (fastEnough ? " (>= 0.5: ok)" : " (< 0.5: SLOW)") : "",
+                small ? "memory ok" : "MEMORY OVER 16 MiB");
+    std::fflush(stdout);
+    return yard.ok && engine.ok && fastEnough && small;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::uint64_t sizeMiB = 200;
+    int repeat = 3;
+    fs::path root = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string option = argv[i];
+        if (option == "--size-mib")
+            sizeMiB = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (option == "--dir")
+            root = argv[i + 1];
+        else if (option == "--repeat")
+            repeat = std::atoi(argv[i + 1]);
+    }
+    const fs::path work = root / ("quorvane-bench-" + std::to_string(getpid()));
+    const fs::path in = work / "in";
+    const fs::path out = work / "out";
+    fs::create_directories(in);
+    fs::create_directories(out);
+
+    std::printf("generating archives in %s ...\n", work.c_str());
+    std::fflush(stdout);
+    bench::ArchiveShape big;
+    big.targetBytes = sizeMiB * 1024 * 1024;
+    const std::string single = (in / "archive.txt").string();
+    bench::GenerateArchive(single, big);
+
+    bench::ArchiveShape fiveThousand;
+    fiveThousand.messages = 5000;
+    fiveThousand.bodyLinesPerMessage = 120;
+    fiveThousand.seed = 2;
+    const std::string split = (in / "split.txt").string();
+    bench::GenerateArchive(split, fiveThousand);
+
+    std::vector<std::string> many;
+    for (int i = 0; i < 50; ++i) {
+        bench::ArchiveShape file;
+        file.targetBytes = 2 * 1024 * 1024;
+        file.seed = 100 + static_cast<std::uint32_t>(i);
+        many.push_back((in / ("file" + std::to_string(i) + ".txt")).string());
+        bench::GenerateArchive(many.back(), file);
+    }
+
+    engine::ConversionSettings base = settings::FirstStartSettings();
+    base.OutFile = (out / "main.htm").string();
+
+    Case singleCase{"single page", {single}, base, "", 0.5};
+    singleCase.settings.FileName = single;
+
+    Case splitCase{"split, 5000 children", {split}, base, "Message:", 0.5};
+    splitCase.settings.FileName = split;
+    splitCase.settings.AutoSepCheck = true;
+
+    Case indexCase{"index mode, 50 files", many, base, "", 0};
+    indexCase.settings.FileList = many;
+    indexCase.settings.FileAddCheck = false;
+
+    bool ok = true;
+    for (const Case* c : {&singleCase, &splitCase, &indexCase})
+        ok &= RunCase(*c, out, repeat);
+    fs::remove_all(work);
+    return ok ? 0 : 1;
+}
