@@ -20,6 +20,9 @@ TEST_F(IndexModeTest, EachFileGetsAPageAndARowInListOrder) {
         Input("b.txt", {"Date: before", "Message: 1", "Subject: inside"}),
         Input("c", {"plain"}),
     };
+    // Main and file pages are written anew without a question; only child pages ask.
+    WriteBytes(settings.OutFile, "old main page");
+    WriteBytes(dir / "c.htm", "old file page");
     engine::RunResult result = Run();
     ASSERT_EQ(result.outcome, engine::RunOutcome::Succeeded);
 
@@ -40,6 +43,10 @@ TEST_F(IndexModeTest, EachFileGetsAPageAndARowInListOrder) {
                       kPageEnd}));
     EXPECT_EQ(result.OutFileList, (Lines{settings.OutFile, dir / "9610.htm", dir / "b.htm",
                                          dir / "Chil0000.htm", dir / "c.htm"}));
+    EXPECT_EQ(PreBlock(Page("c.htm")), Lines{"plain"});
+    EXPECT_EQ(std::count_if(host.calls.begin(), host.calls.end(),
+                            [](const std::string& call) { return call.rfind("Ask", 0) == 0; }),
+              0);
     EXPECT_EQ(host.calls.front(), "BeginRun");
     EXPECT_EQ(host.calls[1], "SetFileProgress 1/4");
     EXPECT_EQ(host.calls[2], "ShowInputFile " + settings.FileList[0]);
