@@ -34,6 +34,14 @@ bool HoldsLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// Gives the file's last line a full line end before another line follows it; a lone CR ends a
+// line only at the very end of a file.
+template <class Line>
+void Terminate(Line& line, std::string_view lineEnd) {
+    if (line.end.empty() || line.end == kCr)
+        line.end = lineEnd;
+}
+
 char FoldLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 } // namespace
@@ -163,8 +171,8 @@ bool ProfileDocument::Set(std::string_view section, std::string_view key, std::s
 
     Section* found = FindSection(section);
     if (!found) {
-        if (Line* last = LastLine(); last && last->end.empty())
-            last->end = lineEnd;
+        if (Line* last = LastLine())
+            Terminate(*last, lineEnd);
         std::string header;
         header.append("[").append(section).append("]");
         sectionIndex_.emplace(FoldProfileName(section), sections_.size());
@@ -178,9 +186,7 @@ bool ProfileDocument::Set(std::string_view section, std::string_view key, std::s
     }
     // The new entry follows the section's last written line, before the blank lines that
     // separate it from the next section.
-    Line& before = found->body.empty() ? found->header : found->body.back();
-    if (before.end.empty())
-        before.end = lineEnd;
+    Terminate(found->body.empty() ? found->header : found->body.back(), lineEnd);
     found->entries.emplace(FoldProfileName(key), found->body.size());
     found->body.push_back({std::move(entry), lineEnd});
     return true;

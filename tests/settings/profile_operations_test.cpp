@@ -116,6 +116,8 @@ TEST_F(ProfileOperationsTest, WriteChangesOnlyItsOwnLine) {
          "[A]\r\nx=1\r\n[B]\r\nk=v\r\n"},
         {"a last line without a line end gets one first", "[A]\r\nx=1", "A", "k", "v",
          "[A]\r\nx=1\r\nk=v\r\n"},
+        {"a CR that ended the file becomes a full line end", "[A]\r\nx=1\r", "B", "k", "v",
+         "[A]\r\nx=1\r\n[B]\r\nk=v\r\n"},
         {"the empty text leaves an empty entry", "[A]\r\nk=old\r\n", "A", "k", "",
          "[A]\r\nk=\r\n"},
         {"an LF file gets LF lines", "[A]\nx=1\n", "B", "k", "v", "[A]\nx=1\n[B]\nk=v\n"},
