@@ -92,6 +92,8 @@ TEST_F(ProfileFileTest, LoadTellsAMissingFileFromAnUnreadableOne) {
     EXPECT_EQ(LoadProfileFile(file).state, ProfileFileState::Missing);
     EXPECT_EQ(LoadProfileFile(folder / "no-folder/x.ini").state, ProfileFileState::Missing);
     EXPECT_EQ(LoadProfileFile(folder.path().string()).state, ProfileFileState::Unreadable);
+    EXPECT_EQ(LoadProfileFile("/dev/zero").state, ProfileFileState::Unreadable)
+        << "an endless source must not take all memory";
     WriteBytes(file, oldContent);
     LoadedProfile loaded = LoadProfileFile(file);
     EXPECT_EQ(loaded.state, ProfileFileState::Loaded);
