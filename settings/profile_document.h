@@ -54,7 +54,7 @@ public:
 private:
     struct Line {
         std::string text;     // without its line end
-        std::string_view end; // "\r\n", "\n", or "" for a last line without one
+        std::string_view end; // "\r\n" or "\n"; for the last line also "\r" or ""
     };
     struct Section {
         Line header;
@@ -74,13 +74,10 @@ private:
     std::unordered_map<std::string, std::size_t> sectionIndex_; // folded name -> first section
 };
 
-// True when the two names are equal without regard to the case of A-Z, comparing double-byte
-// code page 932 characters whole.
-//   "SETTINGS" == "Settings"       0x83 0x41 ("ア") != 0x83 0x61 ("ヂ")
-[[nodiscard]] bool ProfileNamesEqual(std::string_view a, std::string_view b);
-
-// The form of a section or key name under which equal names (see ProfileNamesEqual) are
-// equal: the letters a-z of single-byte characters in capitals.
+// The form under which section and key names are compared: the letters a-z of single-byte
+// characters in capitals, double-byte characters untouched (a trail byte that looks like a
+// letter is not a letter).
+//   "Settings" -> "SETTINGS"       0x83 0x61 ("ヂ") -> itself, not 0x83 0x41 ("ア")
 [[nodiscard]] std::string FoldProfileName(std::string_view name);
 
 // True when `byte` begins a double-byte code page 932 character.

@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view key = rest.substr(0, rest.find('|'));
     std::string_view value = rest.substr(std::min(rest.size(), key.size() + 1));
 
-    Require(ProfileNamesEqual(section, key) == (FoldProfileName(section) == FoldProfileName(key)));
+    Require(document.Find(FoldProfileName(section), FoldProfileName(key)) ==
+            document.Find(section, key));
     std::string cut = ReadProfileString(document, section, key, value, size % 300);
     Require(cut.size() < std::max<std::size_t>(size % 300, 1));
 
