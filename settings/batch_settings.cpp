@@ -52,6 +52,12 @@ BatchSettings LoadBatchSettings(std::optional<std::string_view> settingsFile) {
     return batch;
 }
 
+BatchSettings FirstStartBatchSettings() {
+    BatchSettings batch;
+    batch.settings = FirstStartSettings();
+    return batch;
+}
+
 std::string FormatSettingsForPrint(const BatchSettings& batch) {
     // Only the two switches that decide the saved `Seting` of "Head" and "Fut" are taken from
     // the source; anything else there (old list entries, unknown keys) is not a setting.

@@ -24,10 +24,12 @@ struct BatchSettings {
 //   - nothing given: the user's settings file (Quorvane.INI in the profile folder) when it
 //     exists, else the first-start settings without a warning; a settings file that exists but
 //     cannot be read gives the first-start settings and a warning.
-// For --no-settings use BatchSettings{.settings = FirstStartSettings()}.
 //   BatchSettings batch = LoadBatchSettings(std::nullopt);
 //   if (!batch.warning.empty()) std::cerr << "quorvane-convert: " << batch.warning << '\n';
 [[nodiscard]] BatchSettings LoadBatchSettings(std::optional<std::string_view> settingsFile);
+
+// The first-start settings with no source and no warning, for --no-settings.
+[[nodiscard]] BatchSettings FirstStartBatchSettings();
 
 // The settings of `batch` in the form the settings file holds them, as the program's exit
 // would write them: sections "TextFile", "Convert", "Head", "Fut" and "Option", each header

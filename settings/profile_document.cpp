@@ -1,5 +1,7 @@
 #include "settings/profile_document.h"
 
+#include <utility>
+
 namespace quorvane::settings {
 namespace {
 
@@ -32,6 +34,14 @@ bool HoldsLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// Gives the file's last line a full line end before another line follows it; a lone CR ends a
+// line only at the very end of a file.
+template <class Line>
+void Terminate(Line& line, std::string_view lineEnd) {
+    if (line.end.empty() || line.end == kCr)
+        line.end = lineEnd;
+}
+
 char FoldLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 } // namespace
@@ -40,19 +50,15 @@ bool IsCp932LeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
-bool ProfileNamesEqual(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (IsCp932LeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
-            if (a[i] != b[i] || a[i + 1] != b[i + 1])
-                return false;
+std::string FoldProfileName(std::string_view name) {
+    std::string folded(name);
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        if (IsCp932LeadByte(static_cast<unsigned char>(folded[i])) && i + 1 < folded.size())
             ++i;
-        } else if (FoldLetter(a[i]) != FoldLetter(b[i])) {
-            return false;
-        }
+        else
+            folded[i] = FoldLetter(folded[i]);
     }
-    return true;
+    return folded;
 }
 
 ProfileDocument::ProfileDocument(std::string_view bytes) {
@@ -63,55 +69,78 @@ ProfileDocument::ProfileDocument(std::string_view bytes) {
             // A last line without LF: a CR there still ends it, as it would before an LF.
             std::string_view rest = bytes.substr(start);
             if (rest.back() == '\r')
-                lines_.push_back({std::string(rest.substr(0, rest.size() - 1)), kCr});
+                AddLine({std::string(rest.substr(0, rest.size() - 1)), kCr});
             else
-                lines_.push_back({std::string(rest), {}});
+                AddLine({std::string(rest), {}});
             break;
         }
         if (lf > start && bytes[lf - 1] == '\r')
-            lines_.push_back({std::string(bytes.substr(start, lf - 1 - start)), kCrLf});
+            AddLine({std::string(bytes.substr(start, lf - 1 - start)), kCrLf});
         else
-            lines_.push_back({std::string(bytes.substr(start, lf - start)), kLf});
+            AddLine({std::string(bytes.substr(start, lf - start)), kLf});
         start = lf + 1;
     }
 }
 
-std::optional<std::size_t> ProfileDocument::FindSection(std::string_view section) const {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (IsSectionHeader(lines_[i].text) &&
-            ProfileNamesEqual(SectionName(lines_[i].text), section))
-            return i;
+void ProfileDocument::AddLine(Line line) {
+    if (IsSectionHeader(line.text)) {
+        sectionIndex_.try_emplace(FoldProfileName(SectionName(line.text)), sections_.size());
+        sections_.push_back({std::move(line), {}, {}, {}});
+        return;
     }
-    return std::nullopt;
+    if (sections_.empty()) {
+        preamble_.push_back(std::move(line));
+        return;
+    }
+    Section& section = sections_.back();
+    if (IsBlank(line.text)) {
+        section.trailingBlank.push_back(std::move(line));
+        return;
+    }
+    // Blank lines followed by more of the section are part of its body after all.
+    for (Line& blank : section.trailingBlank)
+        section.body.push_back(std::move(blank));
+    section.trailingBlank.clear();
+    if (std::optional<std::string_view> key = EntryKey(line.text))
+        section.entries.try_emplace(FoldProfileName(*key), section.body.size());
+    section.body.push_back(std::move(line));
 }
 
-std::optional<std::size_t> ProfileDocument::FindEntry(std::size_t header,
-                                                      std::string_view key) const {
-    for (std::size_t i = header + 1; i < lines_.size() && !IsSectionHeader(lines_[i].text);
-         ++i) {
-        std::optional<std::string_view> lineKey = EntryKey(lines_[i].text);
-        if (lineKey && ProfileNamesEqual(*lineKey, key))
-            return i;
-    }
-    return std::nullopt;
+const ProfileDocument::Section* ProfileDocument::FindSection(std::string_view section) const {
+    auto found = sectionIndex_.find(FoldProfileName(section));
+    return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
+}
+
+ProfileDocument::Section* ProfileDocument::FindSection(std::string_view section) {
+    return const_cast<Section*>(std::as_const(*this).FindSection(section));
 }
 
 std::optional<std::string_view> ProfileDocument::Find(std::string_view section,
                                                       std::string_view key) const {
-    std::optional<std::size_t> header = FindSection(section);
-    if (!header)
+    const Section* found = FindSection(section);
+    if (!found)
         return std::nullopt;
-    std::optional<std::size_t> entry = FindEntry(*header, key);
-    if (!entry)
+    auto entry = found->entries.find(FoldProfileName(key));
+    if (entry == found->entries.end())
         return std::nullopt;
-    std::string_view line = lines_[*entry].text;
+    std::string_view line = found->body[entry->second].text;
     return line.substr(line.find('=') + 1);
 }
 
+ProfileDocument::Line* ProfileDocument::LastLine() {
+    if (sections_.empty())
+        return preamble_.empty() ? nullptr : &preamble_.back();
+    Section& last = sections_.back();
+    if (!last.trailingBlank.empty())
+        return &last.trailingBlank.back();
+    return last.body.empty() ? &last.header : &last.body.back();
+}
+
 std::string_view ProfileDocument::NewLineEnd() const {
-    if (!lines_.empty() && lines_.front().end == kLf)
-        return kLf;
-    return kCrLf;
+    const Line* first = !preamble_.empty()    ? &preamble_.front()
+                        : !sections_.empty() ? &sections_.front().header
+                                             : nullptr;
+    return first && first->end == kLf ? kLf : kCrLf;
 }
 
 bool ProfileDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
@@ -125,38 +154,41 @@ bool ProfileDocument::Set(std::string_view section, std::string_view key, std::s
     entry.append(key).append("=").append(value);
     std::string_view lineEnd = NewLineEnd();
 
-    std::optional<std::size_t> header = FindSection(section);
-    if (!header) {
-        if (!lines_.empty() && lines_.back().end.empty())
-            lines_.back().end = lineEnd;
-        std::string headerLine;
-        headerLine.append("[").append(section).append("]");
-        lines_.push_back({std::move(headerLine), lineEnd});
-        lines_.push_back({std::move(entry), lineEnd});
-        return true;
-    }
-    if (std::optional<std::size_t> existing = FindEntry(*header, key)) {
-        std::string& line = lines_[*existing].text;
+    Section* found = FindSection(section);
+    if (!found) {
+        if (Line* last = LastLine())
+            Terminate(*last, lineEnd);
+        std::string header;
+        header.append("[").append(section).append("]");
+        sectionIndex_.emplace(FoldProfileName(section), sections_.size());
+        sections_.push_back({{std::move(header), lineEnd}, {}, {}, {}});
+        found = &sections_.back();
+    } else if (auto existing = found->entries.find(FoldProfileName(key));
+               existing != found->entries.end()) {
+        std::string& line = found->body[existing->second].text;
         line.replace(line.find('=') + 1, std::string::npos, value);
         return true;
     }
-    // Blank lines at the end of a section separate it from the next one: the new entry goes
-    // before them, after the section's last written line.
-    std::size_t last = *header;
-    for (std::size_t i = *header + 1; i < lines_.size() && !IsSectionHeader(lines_[i].text); ++i)
-        if (!IsBlank(lines_[i].text))
-            last = i;
-    if (lines_[last].end.empty())
-        lines_[last].end = lineEnd;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(last) + 1,
-                  Line{std::move(entry), lineEnd});
+    // The new entry follows the section's last written line, before the blank lines that
+    // separate it from the next section.
+    Terminate(found->body.empty() ? found->header : found->body.back(), lineEnd);
+    found->entries.emplace(FoldProfileName(key), found->body.size());
+    found->body.push_back({std::move(entry), lineEnd});
     return true;
 }
 
 std::string ProfileDocument::Bytes() const {
     std::string bytes;
-    for (const Line& line : lines_)
-        bytes.append(line.text).append(line.end);
+    auto append = [&bytes](const Line& line) { bytes.append(line.text).append(line.end); };
+    for (const Line& line : preamble_)
+        append(line);
+    for (const Section& section : sections_) {
+        append(section.header);
+        for (const Line& line : section.body)
+            append(line);
+        for (const Line& line : section.trailingBlank)
+            append(line);
+    }
     return bytes;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quorvane::settings {
@@ -53,23 +54,31 @@ public:
 private:
     struct Line {
         std::string text;     // without its line end
-        std::string_view end; // "\r\n", "\n", or "" for a last line without one
+        std::string_view end; // "\r\n" or "\n"; for the last line also "\r" or ""
+    };
+    struct Section {
+        Line header;
+        std::vector<Line> body;          // up to and including the last non-blank line
+        std::vector<Line> trailingBlank; // blank lines that separate it from the next section
+        std::unordered_map<std::string, std::size_t> entries; // folded key -> first in body
     };
 
-    // The index of the header line of the first section named `section`, if any.
-    [[nodiscard]] std::optional<std::size_t> FindSection(std::string_view section) const;
-    // The index of the first entry line for `key` in the section whose header is at `header`.
-    [[nodiscard]] std::optional<std::size_t> FindEntry(std::size_t header,
-                                                       std::string_view key) const;
+    [[nodiscard]] Section* FindSection(std::string_view section);
+    [[nodiscard]] const Section* FindSection(std::string_view section) const;
+    [[nodiscard]] Line* LastLine();
     [[nodiscard]] std::string_view NewLineEnd() const;
+    void AddLine(Line line);
 
-    std::vector<Line> lines_;
+    std::vector<Line> preamble_; // lines before the first section, never read
+    std::vector<Section> sections_;
+    std::unordered_map<std::string, std::size_t> sectionIndex_; // folded name -> first section
 };
 
-// True when the two names are equal without regard to the case of A-Z, comparing double-byte
-// code page 932 characters whole.
-//   "SETTINGS" == "Settings"       0x83 0x41 ("ア") != 0x83 0x61 ("ヂ")
-[[nodiscard]] bool ProfileNamesEqual(std::string_view a, std::string_view b);
+// The form under which section and key names are compared: the letters a-z of single-byte
+// characters in capitals, double-byte characters untouched (a trail byte that looks like a
+// letter is not a letter).
+//   "Settings" -> "SETTINGS"       0x83 0x61 ("ヂ") -> itself, not 0x83 0x41 ("ア")
+[[nodiscard]] std::string FoldProfileName(std::string_view name);
 
 // True when `byte` begins a double-byte code page 932 character.
 [[nodiscard]] bool IsCp932LeadByte(unsigned char byte);

@@ -14,10 +14,8 @@ std::string ReadProfileString(const ProfileDocument& document, std::string_view 
 
 std::string ReadText(const ProfileDocument& document, std::string_view section,
                      std::string_view key, std::string_view defaultValue) {
-    std::optional<std::string_view> value = document.Find(section, key);
-    if (!value)
-        return std::string(defaultValue);
-    return DecodeProfileText(*value);
+    return DecodeProfileText(ReadProfileString(document, section, key,
+                                               EncodeProfileText(defaultValue), kWholeValue));
 }
 
 double ReadNumber(const ProfileDocument& document, std::string_view section, std::string_view key,

@@ -17,6 +17,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* kProfileFolderName = "Quorvane";
 
+// Far beyond any settings file; stops a read of an endless source (a device named by mistake)
+// before it takes all memory.
+constexpr std::size_t kMaxProfileFileSize = 64 * 1024 * 1024;
+
 fs::path HomeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return home;
@@ -142,6 +146,11 @@ LoadedProfile LoadProfileFile(std::string_view fileName) {
             return result;
         }
         bytes.append(buffer, static_cast<std::size_t>(got));
+        if (bytes.size() > kMaxProfileFileSize) {
+            result.error = EFBIG;
+            result.state = ProfileFileState::Unreadable;
+            return result;
+        }
     }
     result.state = ProfileFileState::Loaded;
     result.document = ProfileDocument(bytes);

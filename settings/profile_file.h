@@ -24,7 +24,8 @@ namespace quorvane::settings {
 enum class ProfileFileState {
     Loaded,     // the file was read
     Missing,    // there is no such file (or its folder is missing or not a folder)
-    Unreadable, // the file exists but could not be read (rights, a folder, a read error)
+    Unreadable, // the file exists but could not be read (rights, a folder, a read error, or
+                // more than 64 MiB, which no settings file comes near)
 };
 
 struct LoadedProfile {

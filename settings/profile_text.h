@@ -25,7 +25,7 @@ namespace quorvane::settings {
 //
 // Bytes that are not valid code page 932 (a lone lead byte, an unassigned code) read as U+FFFD,
 // the replacement character, so the text stays valid UTF-8 and the damage is visible. The store
-// does not write such a value back unless it was changed (see WriteText in profile_values.h),
+// does not write such a value back unless it was changed (see WriteText in profile_entries.h),
 // so an untouched entry keeps its original bytes.
 
 // The stored form of `utf8`, in code page 932, on one line.

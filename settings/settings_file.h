@@ -25,7 +25,8 @@ inline constexpr std::string_view kSettingsFileName = "Quorvane.INI";
 // `List1-`i and `List2-`i); the header fields of "Head" only when its `Seting` is exactly 1,
 // followed by `RefreshColorLabels` before `HedName`; the footer fields of "Fut" only when its
 // `Seting` is exactly 1; the special settings (ReadSpecialSettings); and last `RefreshAll`.
-// Fields not loaded keep their empty text. Every text comes back whole, whatever its length.
+// Fields not loaded keep their empty text. Every text comes back whole, whatever its length;
+// a check value ticks its box only when it reads as 1 (so "2" or "yes" leave it clear).
 void LoadSettings(SettingsFields& window, const ProfileDocument& document);
 
 // The same from the settings file `fileName`. A missing file (the first start) or one that

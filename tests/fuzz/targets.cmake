@@ -1,1 +1,3 @@
 # quorvane_fuzzer(...) lines, one per fuzz target.
+quorvane_fuzzer(profile_reader_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/profile_reader_fuzzer.cpp
+    LIBS quorvane_settings)

@@ -1,0 +1,191 @@
+#include "settings/profile_file.h"
+
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorvane::settings {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::ScopedConfigHome;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+// Sets an environment variable, or removes it for nothing, for the object's life.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            saved_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+TEST(ResolveProfilePath, PlacesBareNamesInTheProfileFolder) {
+    ScopedConfigHome configHome;
+    TempFolder home;
+    const std::string config = configHome.path().string();
+    const struct {
+        const char* why;
+        const char* xdgConfigHome; // nullptr: unset
+        const char* fileName;
+        std::string expected;
+    } cases[] = {
+        {"a bare name lies under XDG_CONFIG_HOME", config.c_str(), "Quorvane.INI",
+         config + "/Quorvane/Quorvane.INI"},
+        {"without XDG_CONFIG_HOME it lies under ~/.config", nullptr, "Quorvane.INI",
+         home.path().string() + "/.config/Quorvane/Quorvane.INI"},
+        {"an empty XDG_CONFIG_HOME counts as unset", "", "Quorvane.INI",
+         home.path().string() + "/.config/Quorvane/Quorvane.INI"},
+        {"a relative XDG_CONFIG_HOME would depend on the working folder", "conf", "a.ini",
+         home.path().string() + "/.config/Quorvane/a.ini"},
+        {"a name with a folder is the path itself", config.c_str(), "/tmp/x/special.ini",
+         "/tmp/x/special.ini"},
+        {"a relative path is the path itself", config.c_str(), "./special.ini", "./special.ini"},
+        {"no name, no path", config.c_str(), "", ""},
+    };
+    ScopedEnv homeEnv("HOME", home.path().c_str());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ScopedEnv xdg("XDG_CONFIG_HOME", c.xdgConfigHome);
+        EXPECT_EQ(ResolveProfilePath(c.fileName).string(), c.expected);
+    }
+}
+
+class ProfileFileTest : public ::testing::Test {
+protected:
+    ScopedConfigHome configHome;
+    TempFolder folder;
+    std::string file = folder / "Quorvane.INI";
+    const std::string oldContent = "[Settings]\r\nLeft=0\r\n; kept\r\n";
+
+    ProfileDocument Changed() {
+        ProfileDocument document(oldContent);
+        document.Set("Settings", "Left", std::string(4096, '7'));
+        return document;
+    }
+};
+
+TEST_F(ProfileFileTest, LoadTellsAMissingFileFromAnUnreadableOne) {
+    EXPECT_EQ(LoadProfileFile(file).state, ProfileFileState::Missing);
+    EXPECT_EQ(LoadProfileFile(folder / "no-folder/x.ini").state, ProfileFileState::Missing);
+    EXPECT_EQ(LoadProfileFile(folder.path().string()).state, ProfileFileState::Unreadable);
+    EXPECT_EQ(LoadProfileFile("/dev/zero").state, ProfileFileState::Unreadable)
+        << "an endless source must not take all memory";
+    WriteBytes(file, oldContent);
+    LoadedProfile loaded = LoadProfileFile(file);
+    EXPECT_EQ(loaded.state, ProfileFileState::Loaded);
+    EXPECT_EQ(loaded.document.Bytes(), oldContent);
+}
+
+TEST_F(ProfileFileTest, SaveReplacesTheFileAndLeavesNoTemporaryFile) {
+    WriteBytes(file, oldContent);
+    chmod(file.c_str(), 0640);
+    ASSERT_TRUE(SaveProfileFile(file, Changed()));
+    EXPECT_EQ(ReadBytes(file), Changed().Bytes());
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(ProfileFileTest, SaveThroughASymbolicLinkReplacesItsTarget) {
+    std::string target = folder / "kept-elsewhere.ini";
+    WriteBytes(target, oldContent);
+    fs::create_symlink(target, file);
+    ASSERT_TRUE(SaveProfileFile(file, Changed()));
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(ReadBytes(target), Changed().Bytes());
+}
+
+// A failed save must leave the old file whole. As root a read-only folder or file does not
+// stop a write, so those rows are left out there; a file size limit stops anyone's write.
+TEST_F(ProfileFileTest, FailedSaveKeepsTheOldFileWhole) {
+    const bool root = geteuid() == 0;
+    const struct {
+        const char* why;
+        bool needsNonRoot;
+        void (*provoke)(const std::string& file, const fs::path& folder);
+        void (*undo)(const std::string& file, const fs::path& folder);
+    } cases[] = {
+        {"a read-only folder", true,
+         [](const std::string&, const fs::path& dir) { chmod(dir.c_str(), 0555); },
+         [](const std::string&, const fs::path& dir) { chmod(dir.c_str(), 0755); }},
+        {"a write-protected file", true,
+         [](const std::string& f, const fs::path&) { chmod(f.c_str(), 0444); },
+         [](const std::string& f, const fs::path&) { chmod(f.c_str(), 0644); }},
+        {"a write cut short (file size limit)", false,
+         [](const std::string&, const fs::path&) {
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit limit{};
+             getrlimit(RLIMIT_FSIZE, &limit);
+             limit.rlim_cur = 100;
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         [](const std::string&, const fs::path&) {
+             rlimit limit{};
+             getrlimit(RLIMIT_FSIZE, &limit);
+             limit.rlim_cur = limit.rlim_max;
+             setrlimit(RLIMIT_FSIZE, &limit);
+             std::signal(SIGXFSZ, SIG_DFL);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.needsNonRoot && root)
+            continue;
+        WriteBytes(file, oldContent);
+        c.provoke(file, folder.path());
+        bool saved = SaveProfileFile(file, Changed());
+        bool wrote = WritePrivateProfileStringA("Settings", "Top", std::string(4096, '1'), file);
+        c.undo(file, folder.path());
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(wrote);
+        EXPECT_EQ(ReadBytes(file), oldContent);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()),
+                  1)
+            << "a temporary file was left behind";
+    }
+}
+
+TEST_F(ProfileFileTest, SaveFailsWhenTheFolderCannotBeMade) {
+    std::string notAFolder = folder / "plain-file";
+    WriteBytes(notAFolder, "x");
+    EXPECT_FALSE(SaveProfileFile(notAFolder + "/Quorvane.INI", Changed()));
+    EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "v", notAFolder + "/Quorvane.INI"));
+    EXPECT_EQ(ReadBytes(notAFolder), "x");
+}
+
+TEST_F(ProfileFileTest, WriteDoesNotReplaceAFileItCannotRead) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    WriteBytes(file, oldContent);
+    chmod(file.c_str(), 0200);
+    EXPECT_FALSE(WritePrivateProfileStringA("Settings", "Top", "15", file));
+    chmod(file.c_str(), 0644);
+    EXPECT_EQ(ReadBytes(file), oldContent);
+}
+
+} // namespace
+} // namespace quorvane::settings
