@@ -3,7 +3,7 @@
 #include "cli/terminal_host.h"
 #include "engine/product.h"
 #include "engine/run_conversion.h"
-#include "settings/defaults.h"
+#include "settings/batch_settings.h"
 
 #include <ostream>
 #include <unordered_set>
@@ -11,12 +11,27 @@
 namespace quorvane::cli {
 namespace {
 
-engine::ConversionSettings SettingsFor(const Options& options) {
-    engine::ConversionSettings settings = settings::FirstStartSettings();
+// The settings file the options name (or the user's own, or none), with --join or --no-join
+// applied. A warning about the file goes to `err`.
+settings::BatchSettings LoadSettings(const Options& options, std::ostream& err) {
+    settings::BatchSettings batch =
+        options.noSettings ? settings::FirstStartBatchSettings()
+                           : settings::LoadBatchSettings(options.settingsFile
+                                                             ? std::optional<std::string_view>(
+                                                                   *options.settingsFile)
+                                                             : std::nullopt);
+    if (!batch.warning.empty())
+        err << "quorvane-convert: warning: " << batch.warning << '\n';
+    batch.settings.FileAddCheck = options.join.value_or(batch.settings.FileAddCheck);
+    return batch;
+}
+
+// What the command line adds to the settings: the texts, the page and the title, and
+// splitting, none of which a settings file keeps.
+engine::ConversionSettings SettingsFor(const Options& options, engine::ConversionSettings settings) {
     settings.FileList = options.inputs;
     settings.OutFile = options.outFile;
     settings.Title = options.title;
-    settings.FileAddCheck = options.join.value_or(settings.FileAddCheck);
     settings.AutoSepCheck = options.split;
     return settings;
 }
@@ -49,8 +64,14 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
         return 0;
     }
 
+    settings::BatchSettings batch = LoadSettings(options, err);
+    if (options.printSettings) {
+        out << settings::FormatSettingsForPrint(batch) << std::flush;
+        return 0;
+    }
     TerminalHost host(options, {in, err, inIsTerminal, errIsTerminal});
-    engine::RunResult result = engine::RunConversion(SettingsFor(options), host);
+    engine::RunResult result =
+        engine::RunConversion(SettingsFor(options, std::move(batch.settings)), host);
     if (result.outcome != engine::RunOutcome::Succeeded)
         return 1;
     PrintPages(result.OutFileList, out);

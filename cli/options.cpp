@@ -6,7 +6,20 @@
 namespace quorvane::cli {
 namespace {
 
-enum class Id { Output, Title, Join, NoJoin, Split, NoSettings, Overwrite, Quiet, Help, Version };
+enum class Id {
+    Output,
+    Title,
+    Join,
+    NoJoin,
+    Split,
+    Settings,
+    NoSettings,
+    PrintSettings,
+    Overwrite,
+    Quiet,
+    Help,
+    Version,
+};
 
 struct OptionSpec {
     Id id;
@@ -15,13 +28,15 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 10> kOptions{{
+constexpr std::array<OptionSpec, 12> kOptions{{
     {Id::Output, 'o', "output", true},
     {Id::Title, 't', "title", true},
     {Id::Join, 0, "join", false},
     {Id::NoJoin, 0, "no-join", false},
     {Id::Split, 0, "split", false},
+    {Id::Settings, 0, "settings", true},
     {Id::NoSettings, 0, "no-settings", false},
+    {Id::PrintSettings, 0, "print-settings", false},
     {Id::Overwrite, 0, "overwrite", true},
     {Id::Quiet, 'q', "quiet", false},
     {Id::Help, 'h', "help", false},
@@ -60,8 +75,14 @@ std::string Apply(Options& options, const OptionSpec& spec, const std::string& v
     case Id::Split:
         options.split = true;
         break;
+    case Id::Settings:
+        options.settingsFile = value;
+        break;
     case Id::NoSettings:
         options.noSettings = true;
+        break;
+    case Id::PrintSettings:
+        options.printSettings = true;
         break;
     case Id::Overwrite:
         if (value == "ask")
@@ -151,6 +172,12 @@ private:
     static std::string CheckComplete(const Options& options) {
         if (options.help || options.version)
             return "";
+        if (options.settingsFile && options.noSettings)
+            return "--settings and --no-settings cannot be used together";
+        if (options.settingsFile && options.settingsFile->empty())
+            return "--settings needs a file name";
+        if (options.printSettings)
+            return "";
         if (options.outFile.empty())
             return "no output file: give the main page with -o FILE";
         if (options.inputs.empty())
@@ -177,7 +204,10 @@ std::string UsageText() {
            "      --join | --no-join    join several inputs into the main page, or write one\n"
            "                            page per input under an index (default: join)\n"
            "      --split               split texts at marker lines into child pages\n"
+           "      --settings FILE       read the settings from FILE (default: the user's\n"
+           "                            settings file, ~/.config/Quorvane/Quorvane.INI)\n"
            "      --no-settings         use the first-start settings\n"
+           "      --print-settings      print the settings a run would use, and exit\n"
            "      --overwrite=ask|yes|no  whether to overwrite existing child pages\n"
            "                            (default: ask; without a terminal, no)\n"
            "  -q, --quiet               no progress, no notices\n"

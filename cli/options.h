@@ -14,7 +14,9 @@ struct Options {
     std::string title;
     std::optional<bool> join; // --join / --no-join; unset keeps the settings' choice
     bool split = false;
+    std::optional<std::string> settingsFile; // --settings FILE
     bool noSettings = false;
+    bool printSettings = false;
     OverwriteAnswer overwrite = OverwriteAnswer::Ask;
     bool quiet = false;
     bool help = false;
@@ -30,7 +32,8 @@ struct ParsedOptions {
 // Parses the arguments after the program name the way getopt_long does: options and inputs in
 // any order, "--" ends the options, "-oFILE", "-o FILE", "--output=FILE" and "--output FILE"
 // all work, short options group ("-qo FILE"). Long options must be spelt out in full. Checks
-// that -o names a file and that there is an input, unless --help or --version is given.
+// that -o names a file and that there is an input, unless --help, --version or
+// --print-settings is given, and that --settings and --no-settings are not both given.
 //   ParseOptions({"in.txt", "-o", "out.htm"}).options.inputs == {"in.txt"}
 [[nodiscard]] ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
 

@@ -1,4 +1,5 @@
 #include "cli/batch_run.h"
+#include "settings/batch_settings.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
 
@@ -80,6 +81,68 @@ TEST_F(BatchRunTest, OverwriteAnswerDecidesAboutExistingChildPages) {
     EXPECT_EQ(out.str(), dir / "out.htm" + "\n");
     EXPECT_EQ(Run({"--split", "--overwrite=yes", "-o", dir / "out.htm", dir / "a.txt"}), 0);
     EXPECT_NE(testing::ReadBytes(dir / "Chil0000.htm").find("new"), std::string::npos);
+}
+
+// A settings file with one rule, "##" to "<HR>", and the given file-joining choice.
+void WriteSettingsFile(const std::string& path, const char* fileAddCheck) {
+    testing::WriteCp932Lines(path, {"[TextFile]", std::string("FileAddCheck=") + fileAddCheck,
+                                    "FileSepText=<BR>", "[Convert]", "Seting=1", "Count=1",
+                                    "List1-1=##", "List2-1=<HR>"});
+}
+
+TEST_F(BatchRunTest, SettingsComeFromTheNamedFileTheUsersFileOrTheFirstStart) {
+    testing::WriteCp932Lines(dir / "a.txt", {"## rule", "---- rule"});
+    testing::WriteCp932Lines(dir / "b.txt", {"b"});
+    const std::vector<std::string> inputs = {dir / "a.txt", dir / "b.txt", "-o", dir / "o.htm"};
+    auto converted = [&](std::vector<std::string> options) {
+        options.insert(options.end(), inputs.begin(), inputs.end());
+        EXPECT_EQ(Run(options), 0) << err.str();
+        return testing::ReadPageLines(dir / "o.htm");
+    };
+    auto has = [](const std::vector<std::string>& page, const std::string& line) {
+        return std::find(page.begin(), page.end(), line) != page.end();
+    };
+
+    WriteSettingsFile(dir / "mine.ini", "1");
+    std::vector<std::string> page = converted({"--settings", dir / "mine.ini"});
+    EXPECT_TRUE(has(page, "<HR>") && has(page, "---- rule") && has(page, "<BR>"));
+
+    std::filesystem::create_directories(config.path() / "Quorvane");
+    WriteSettingsFile(config.path() / "Quorvane/Quorvane.INI", "1");
+    page = converted({});
+    EXPECT_TRUE(has(page, "<HR>")) << "the user's settings file";
+    page = converted({"--no-settings"});
+    EXPECT_TRUE(has(page, "## rule") && has(page, "<HR SIZE=2>")) << "first-start rules";
+    EXPECT_EQ(err.str(), "");
+
+    page = converted({"--settings", dir / "missing.ini"});
+    EXPECT_TRUE(has(page, "<HR SIZE=2>"));
+    EXPECT_EQ(err.str(), "quorvane-convert: warning: settings file \"" + dir / "missing.ini" +
+                             "\" not found; using the first-start settings\n");
+}
+
+TEST_F(BatchRunTest, JoinOptionsOverrideTheSettingsFile) {
+    WriteSettingsFile(dir / "s.ini", "0");
+    testing::WriteCp932Lines(dir / "a.txt", {"a"});
+    testing::WriteCp932Lines(dir / "b.txt", {"b"});
+    const std::string settingsFile = dir / "s.ini";
+    EXPECT_EQ(Run({"--settings", settingsFile, "-o", dir / "o.htm", dir / "a.txt", dir / "b.txt"}),
+              0);
+    EXPECT_EQ(out.str(), dir / "o.htm" + "\n" + dir / "a.htm" + "\n" + dir / "b.htm" + "\n")
+        << "index mode from the file";
+    EXPECT_EQ(Run({"--settings", settingsFile, "--join", "-o", dir / "o.htm", dir / "a.txt",
+                   dir / "b.txt"}),
+              0);
+    EXPECT_EQ(out.str(), dir / "o.htm" + "\n");
+    EXPECT_EQ(Run({"--settings", settingsFile, "--join", "--print-settings"}), 0);
+    EXPECT_NE(out.str().find("[TextFile]\nFileAddCheck=1\nFileSepText=<BR>\n"), std::string::npos);
+}
+
+TEST_F(BatchRunTest, PrintSettingsPrintsTheEffectiveSettingsAndRunsNothing) {
+    EXPECT_EQ(Run({"--no-settings", "--print-settings", "-o", dir / "o.htm", dir / "a.txt"}), 0);
+    EXPECT_EQ(out.str(), settings::FormatSettingsForPrint(settings::FirstStartBatchSettings()));
+    EXPECT_EQ(out.str().rfind("[TextFile]\nFileAddCheck=1\n", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "o.htm"));
 }
 
 } // namespace

@@ -67,6 +67,10 @@ TEST(ParseOptions, ExplainsWhatIsWrongInOneLine) {
         {"no output", {"a"}, "no output file: give the main page with -o FILE"},
         {"empty output", {"-o", "", "a"}, "no output file: give the main page with -o FILE"},
         {"no input", {"-o", "o"}, "no input files"},
+        {"two sources of settings", {"--settings", "a.ini", "--no-settings", "-o", "o", "a"},
+         "--settings and --no-settings cannot be used together"},
+        {"empty settings file name", {"--settings=", "-o", "o", "a"},
+         "--settings needs a file name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -74,8 +78,11 @@ TEST(ParseOptions, ExplainsWhatIsWrongInOneLine) {
     }
 }
 
-TEST(ParseOptions, HelpAndVersionNeedNothingElse) {
+TEST(ParseOptions, HelpVersionAndPrintSettingsNeedNothingElse) {
     EXPECT_EQ(ParseOptions({"--help"}).error, "");
+    EXPECT_EQ(ParseOptions({"--print-settings", "--settings", "x.ini"}).error, "");
+    EXPECT_EQ(ParseOptions({"--print-settings", "--settings", "x.ini"}).options.settingsFile,
+              "x.ini");
     EXPECT_TRUE(ParseOptions({"-h"}).options.help);
     EXPECT_TRUE(ParseOptions({"--version"}).options.version);
 }
