@@ -121,8 +121,8 @@ bool RunCase(const Case& c, const fs::path& out, int repeat) {
     const bool small = engine.peakKiB < 16 * 1024;
     std::printf("%-22s %8.1f MiB  yardstick %7.1f MiB/s %6.1f MiB peak  engine %7.1f MiB/s "
                 "%6.1f MiB peak  ratio %.2f%s  %s\n",
-                c.name, mib, yardRate, yard.peakKiB / 1024.0, engineRate,
-                engine.peakKiB / 1024.0, ratio,
+                c.name, mib, yardRate, static_cast<double>(yard.peakKiB) / 1024.0, engineRate,
+                static_cast<double>(engine.peakKiB) / 1024.0, ratio,
                 c.minimumRatio > 0 ? (fastEnough ? " (>= 0.5: ok)" : " (< 0.5: SLOW)") : "",
                 small ? "memory ok" : "MEMORY OVER 16 MiB");
     std::fflush(stdout);
