@@ -11,15 +11,18 @@
 namespace quorvane::cli {
 namespace {
 
-// The settings file the options name (or the user's own, or none), with --join or --no-join
-// applied. A warning about the file goes to `err`.
-settings::BatchSettings LoadSettings(const Options& options, std::ostream& err) {
-    settings::BatchSettings batch =
-        options.noSettings ? settings::FirstStartBatchSettings()
-                           : settings::LoadBatchSettings(options.settingsFile
-                                                             ? std::optional<std::string_view>(
-                                                                   *options.settingsFile)
-                                                             : std::nullopt);
+settings::BatchSettings SettingsSource(const Options& options) {
+    if (options.noSettings)
+        return settings::FirstStartBatchSettings();
+    if (options.settingsFile)
+        return settings::LoadBatchSettings(*options.settingsFile);
+    return settings::LoadBatchSettings(std::nullopt);
+}
+
+// The settings of the file the options name (or the user's own, or none), with --join or
+// --no-join applied. A warning about the file goes to `err`.
+settings::BatchSettings ReadBatchSettings(const Options& options, std::ostream& err) {
+    settings::BatchSettings batch = SettingsSource(options);
     if (!batch.warning.empty())
         err << "quorvane-convert: warning: " << batch.warning << '\n';
     batch.settings.FileAddCheck = options.join.value_or(batch.settings.FileAddCheck);
@@ -64,7 +67,7 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
         return 0;
     }
 
-    settings::BatchSettings batch = LoadSettings(options, err);
+    settings::BatchSettings batch = ReadBatchSettings(options, err);
     if (options.printSettings) {
         out << settings::FormatSettingsForPrint(batch) << std::flush;
         return 0;
