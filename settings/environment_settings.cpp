@@ -22,16 +22,14 @@ EnvironmentSettings ReadEnvironmentSettings(std::string_view fileName) {
 }
 
 bool WriteEnvironmentSettings(const EnvironmentSettings& environment, std::string_view fileName) {
-    LoadedProfile profile = LoadProfileFile(fileName);
-    if (profile.state == ProfileFileState::Unreadable)
-        return false; // replacing it would lose whatever it holds
-    ProfileDocument& document = profile.document;
-    WriteText(document, kSettings, "TextEdit", environment.TextEdit);
-    WriteText(document, kSettings, "HTMLEdit", environment.HTMLEdit);
-    WriteCheckValue(document, kSettings, "AutoHTML", environment.AutoHTML);
-    WriteCheckValue(document, kSettings, "HeadCheck", environment.HeadCheck);
-    WriteCheckValue(document, kSettings, "FutCheck", environment.FutCheck);
-    return SaveProfileFile(fileName, document);
+    return UpdateProfileFile(fileName, [&](ProfileDocument& document) {
+        WriteText(document, kSettings, "TextEdit", environment.TextEdit);
+        WriteText(document, kSettings, "HTMLEdit", environment.HTMLEdit);
+        WriteCheckValue(document, kSettings, "AutoHTML", environment.AutoHTML);
+        WriteCheckValue(document, kSettings, "HeadCheck", environment.HeadCheck);
+        WriteCheckValue(document, kSettings, "FutCheck", environment.FutCheck);
+        return true;
+    });
 }
 
 } // namespace quorvane::settings

@@ -204,6 +204,14 @@ std::string GetPrivateProfileStringA(std::string_view section, std::string_view 
     return std::string(CutProfileValue(value.value_or(defaultValue), size));
 }
 
+bool UpdateProfileFile(std::string_view fileName,
+                       const std::function<bool(ProfileDocument&)>& change) {
+    LoadedProfile profile = LoadProfileFile(fileName);
+    if (profile.state == ProfileFileState::Unreadable)
+        return false;
+    return change(profile.document) && SaveProfileFile(fileName, profile.document);
+}
+
 bool WritePrivateProfileStringA(std::string_view section, std::string_view key,
                                 std::string_view value, std::string_view fileName) {
     LoadedProfile profile = LoadProfileFile(fileName);
@@ -213,7 +221,7 @@ bool WritePrivateProfileStringA(std::string_view section, std::string_view key,
     if (!profile.document.Set(section, key, value))
         return false;
     if (profile.state == ProfileFileState::Loaded && profile.document.Bytes() == before)
-        return true;
+        return true; // an unchanged entry leaves the file untouched
     return SaveProfileFile(fileName, profile.document);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,13 @@ struct LoadedProfile {
 // leaving any old file as it was, when the file cannot be written: the folder cannot be made or
 // written, the file is not writable for this user, or a write fails.
 [[nodiscard]] bool SaveProfileFile(std::string_view fileName, const ProfileDocument& document);
+
+// Loads the profile file `fileName`, lets `change` edit it, and saves it as SaveProfileFile
+// does. A file that exists but cannot be read is never replaced: that would lose whatever it
+// holds. Returns false when `change` returns false or the file cannot be read or written.
+//   UpdateProfileFile("Quorvane.INI", [](ProfileDocument& d) { return d.Set("A", "k", "v"); });
+[[nodiscard]] bool UpdateProfileFile(std::string_view fileName,
+                                     const std::function<bool(ProfileDocument&)>& change);
 
 // The read operation of profile files: the value of `key` in `section` of `fileName`, or
 // `defaultValue` when the file, the section or the key is missing. An entry with an empty

@@ -143,11 +143,10 @@ void SaveSettings(const SettingsFields& window, ProfileDocument& document) {
 }
 
 bool SaveSettings(const SettingsFields& window, std::string_view fileName) {
-    LoadedProfile profile = LoadProfileFile(fileName);
-    if (profile.state == ProfileFileState::Unreadable)
-        return false; // replacing it would lose whatever it holds
-    SaveSettings(window, profile.document);
-    return SaveProfileFile(fileName, profile.document);
+    return UpdateProfileFile(fileName, [&](ProfileDocument& document) {
+        SaveSettings(window, document);
+        return true;
+    });
 }
 
 WindowPosition ReadWindowPosition(std::string_view fileName) {

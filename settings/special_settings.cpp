@@ -62,11 +62,10 @@ void WriteSpecialSettings(const SettingsFields& fields, ProfileDocument& documen
 }
 
 bool WriteSpecialSettings(const SettingsFields& fields, std::string_view fileName) {
-    LoadedProfile profile = LoadProfileFile(fileName);
-    if (profile.state == ProfileFileState::Unreadable)
-        return false; // replacing it would lose whatever it holds
-    WriteSpecialSettings(fields, profile.document);
-    return SaveProfileFile(fileName, profile.document);
+    return UpdateProfileFile(fileName, [&](ProfileDocument& document) {
+        WriteSpecialSettings(fields, document);
+        return true;
+    });
 }
 
 void ResetSpecialSettings(SettingsFields& fields) {
