@@ -47,9 +47,6 @@ public:
         EndLine();
     }
 
-    [[nodiscard]] bool IsOpen() const { return output_ != nullptr; }
-    [[nodiscard]] const std::string& CurrentPath() const { return path_; }
-
 private:
     bool Open(const std::string& path, bool append);
     void Break(int error);

@@ -135,10 +135,11 @@ TEST_F(SplittingTest, ChildNamesGrowPastFourDigitsWithoutRepeating) {
 TEST_F(SplittingTest, ChildPagesOfABareMainPageNameLieBesideIt) {
     settings.OutFile = "out.htm";
     settings.FileName = ArchiveB();
-    std::filesystem::path saved = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    engine::RunResult result = Run();
-    std::filesystem::current_path(saved);
+    engine::RunResult result;
+    {
+        ScopedWorkingFolder working(dir.path());
+        result = Run();
+    }
     ASSERT_EQ(result.outcome, engine::RunOutcome::Succeeded);
     EXPECT_EQ(result.OutFileList, (Lines{"out.htm", "Chil0000.htm"}));
     EXPECT_EQ(PreBlock(Page("Chil0000.htm")), Lines{SubjectLine("Subject: B1")});

@@ -15,21 +15,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadBytes;
 using testing::ScopedConfigHome;
+using testing::ScopedWorkingFolder;
 using testing::TempFolder;
 using testing::WriteCp932Lines;
 using Lines = std::vector<std::string>;
 
-// Changes the working folder for the object's life.
-class ScopedWorkingFolder {
-public:
-    explicit ScopedWorkingFolder(const fs::path& folder) : saved_(fs::current_path()) {
-        fs::current_path(folder);
-    }
-    ~ScopedWorkingFolder() { fs::current_path(saved_); }
-
-private:
-    fs::path saved_;
-};
 
 Lines RulesFile(const std::string& prefix) {
     return {"[Convert]", "Seting=1", "Count=1", "List1-1=" + prefix, "List2-1=<HR>"};

@@ -172,11 +172,11 @@ TEST_F(ProfileOperationsTest, WriteCreatesTheFolderOfTheFile) {
 }
 
 TEST_F(ProfileOperationsTest, BareNamesLieInTheProfileFolderNotTheWorkingFolder) {
-    std::filesystem::path saved = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path());
-    ASSERT_TRUE(WritePrivateProfileStringA("Settings", "Left", "15", "Quorvane.INI"));
-    EXPECT_EQ(GetPrivateProfileStringA("settings", "left", "0", 80, "Quorvane.INI"), "15");
-    std::filesystem::current_path(saved);
+    {
+        testing::ScopedWorkingFolder working(folder.path());
+        ASSERT_TRUE(WritePrivateProfileStringA("Settings", "Left", "15", "Quorvane.INI"));
+        EXPECT_EQ(GetPrivateProfileStringA("settings", "left", "0", 80, "Quorvane.INI"), "15");
+    }
 
     EXPECT_FALSE(std::filesystem::exists(folder / "Quorvane.INI"));
     EXPECT_EQ(ReadBytes((configHome.path() / "Quorvane" / "Quorvane.INI").string()),
