@@ -21,7 +21,7 @@ EnvironmentSettings ReadEnvironmentSettings(std::string_view fileName) {
     return environment;
 }
 
-bool WriteEnvironmentSettings(const EnvironmentSettings& environment, std::string_view fileName) {
+ProfileWrite WriteEnvironmentSettings(const EnvironmentSettings& environment, std::string_view fileName) {
     return UpdateProfileFile(fileName, [&](ProfileDocument& document) {
         WriteText(document, kSettings, "TextEdit", environment.TextEdit);
         WriteText(document, kSettings, "HTMLEdit", environment.HTMLEdit);

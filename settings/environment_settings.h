@@ -25,9 +25,10 @@ struct EnvironmentSettings {
     std::string_view fileName = kSettingsFileName);
 
 // Writes all five keys in the same order, the paths as they stand and the switches as "1" or
-// "0", in one atomic replacement of the file. Returns false, leaving the file as it was, when
-// it cannot be read or written; the dialog reports nothing and closes all the same.
-bool WriteEnvironmentSettings(const EnvironmentSettings& environment,
-                              std::string_view fileName = kSettingsFileName);
+// "0", in one atomic replacement of the file. Fails with the system's reason, leaving the file
+// as it was, when it cannot be read or written; the dialog then tells the user and closes all
+// the same.
+[[nodiscard]] ProfileWrite WriteEnvironmentSettings(const EnvironmentSettings& environment,
+                                                    std::string_view fileName = kSettingsFileName);
 
 } // namespace quorvane::settings

@@ -157,43 +157,51 @@ LoadedProfile LoadProfileFile(std::string_view fileName) {
     return result;
 }
 
-bool SaveProfileFile(std::string_view fileName, const ProfileDocument& document) {
+ProfileWrite SaveProfileFile(std::string_view fileName, const ProfileDocument& document) {
     fs::path path = ResolveProfilePath(fileName);
     if (path.empty())
-        return false;
+        return ProfileWrite::Failed(ENOENT);
     fs::path target = WriteTarget(path);
     std::error_code error;
     fs::path folder = target.parent_path();
     if (!folder.empty())
         fs::create_directories(folder, error);
     if (error)
-        return false;
+        return ProfileWrite::Failed(error.value());
 
     struct stat old {};
     bool replacing = ::stat(target.c_str(), &old) == 0;
     // The rename would replace even a write-protected file; the user protected it for a reason.
-    if (replacing && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0))
-        return false;
+    if (replacing && !S_ISREG(old.st_mode))
+        return ProfileWrite::Failed(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+    if (replacing && ::access(target.c_str(), W_OK) != 0)
+        return ProfileWrite::Failed(errno);
 
     fs::path temporary;
     FileDescriptor fd(CreateTemporaryBeside(target, temporary));
     if (fd.get() < 0)
-        return false;
-    bool written = WriteAll(fd.get(), document.Bytes());
+        return ProfileWrite::Failed(errno);
+    int reason = 0;
+    auto note = [&reason](bool done) {
+        if (!done && reason == 0)
+            reason = errno;
+        return done;
+    };
+    bool written = note(WriteAll(fd.get(), document.Bytes()));
     if (written && replacing)
-        written = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
-    written = written && ::fsync(fd.get()) == 0;
-    written = fd.Close() && written;
-    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        written = note(::fchmod(fd.get(), old.st_mode & 07777) == 0);
+    written = written && note(::fsync(fd.get()) == 0);
+    written = note(fd.Close()) && written;
+    if (!written || !note(::rename(temporary.c_str(), target.c_str()) == 0)) {
         ::unlink(temporary.c_str());
-        return false;
+        return ProfileWrite::Failed(reason);
     }
     // Make the rename itself durable; the new content is in place either way.
     FileDescriptor folderFd(::open(folder.empty() ? "." : folder.c_str(),
                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folderFd.get() >= 0)
         ::fsync(folderFd.get());
-    return true;
+    return {};
 }
 
 std::string GetPrivateProfileStringA(std::string_view section, std::string_view key,
@@ -204,12 +212,14 @@ std::string GetPrivateProfileStringA(std::string_view section, std::string_view 
     return std::string(CutProfileValue(value.value_or(defaultValue), size));
 }
 
-bool UpdateProfileFile(std::string_view fileName,
-                       const std::function<bool(ProfileDocument&)>& change) {
+ProfileWrite UpdateProfileFile(std::string_view fileName,
+                               const std::function<bool(ProfileDocument&)>& change) {
     LoadedProfile profile = LoadProfileFile(fileName);
     if (profile.state == ProfileFileState::Unreadable)
-        return false;
-    return change(profile.document) && SaveProfileFile(fileName, profile.document);
+        return ProfileWrite::Failed(profile.error);
+    if (!change(profile.document))
+        return ProfileWrite::Failed(EINVAL);
+    return SaveProfileFile(fileName, profile.document);
 }
 
 bool WritePrivateProfileStringA(std::string_view section, std::string_view key,
@@ -222,7 +232,7 @@ bool WritePrivateProfileStringA(std::string_view section, std::string_view key,
         return false;
     if (profile.state == ProfileFileState::Loaded && profile.document.Bytes() == before)
         return true; // an unchanged entry leaves the file untouched
-    return SaveProfileFile(fileName, profile.document);
+    return static_cast<bool>(SaveProfileFile(fileName, profile.document));
 }
 
 } // namespace quorvane::settings

@@ -2,6 +2,7 @@
 
 #include "settings/profile_document.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -35,22 +36,31 @@ struct LoadedProfile {
     int error = 0;            // the errno behind Missing or Unreadable, for messages
 };
 
+// The outcome of a write to a profile file: true on success; on failure the system's reason
+// (an errno value), so that the window can tell the user which file was not saved and why.
+struct ProfileWrite {
+    int error = 0; // 0 when the file was written
+
+    [[nodiscard]] static ProfileWrite Failed(int reason) { return {reason != 0 ? reason : EIO}; }
+    explicit operator bool() const { return error == 0; }
+};
+
 // Reads the profile file `fileName` (resolved by ResolveProfilePath).
 [[nodiscard]] LoadedProfile LoadProfileFile(std::string_view fileName);
 
 // Replaces the profile file `fileName` with `document`, creating its folder as needed. The
 // new content goes to a temporary file in the same folder, which is then renamed over the old
 // file, so the file is always either the old one or the new one, whole. A symbolic link is
-// followed and its target replaced; the old file's permission bits are kept. Returns false,
-// leaving any old file as it was, when the file cannot be written: the folder cannot be made or
-// written, the file is not writable for this user, or a write fails.
-[[nodiscard]] bool SaveProfileFile(std::string_view fileName, const ProfileDocument& document);
+// followed and its target replaced; the old file's permission bits are kept. Fails, with the
+// reason and leaving any old file as it was, when the file cannot be written: the folder cannot
+// be made or written, the file is not writable for this user, or a write fails.
+[[nodiscard]] ProfileWrite SaveProfileFile(std::string_view fileName, const ProfileDocument& document);
 
 // Loads the profile file `fileName`, lets `change` edit it, and saves it as SaveProfileFile
 // does. A file that exists but cannot be read is never replaced: that would lose whatever it
-// holds. Returns false when `change` returns false or the file cannot be read or written.
+// holds. Fails when `change` returns false (EINVAL) or the file cannot be read or written.
 //   UpdateProfileFile("Quorvane.INI", [](ProfileDocument& d) { return d.Set("A", "k", "v"); });
-[[nodiscard]] bool UpdateProfileFile(std::string_view fileName,
+[[nodiscard]] ProfileWrite UpdateProfileFile(std::string_view fileName,
                                      const std::function<bool(ProfileDocument&)>& change);
 
 // The read operation of profile files: the value of `key` in `section` of `fileName`, or

@@ -142,7 +142,7 @@ void SaveSettings(const SettingsFields& window, ProfileDocument& document) {
     WriteSpecialSettings(window, document);
 }
 
-bool SaveSettings(const SettingsFields& window, std::string_view fileName) {
+ProfileWrite SaveSettings(const SettingsFields& window, std::string_view fileName) {
     return UpdateProfileFile(fileName, [&](ProfileDocument& document) {
         SaveSettings(window, document);
         return true;

@@ -44,10 +44,11 @@ ProfileFileState LoadSettings(SettingsFields& window,
 void SaveSettings(const SettingsFields& window, ProfileDocument& document);
 
 // The same into the settings file `fileName`, created with its folder as needed, in one atomic
-// replacement: the file is either left as it was or holds every setting. Returns false when
-// the file cannot be read or written, in which case the settings of this run are lost; the
-// window reports nothing.
-bool SaveSettings(const SettingsFields& window, std::string_view fileName = kSettingsFileName);
+// replacement: the file is either left as it was or holds every setting. Fails with the
+// system's reason when the file cannot be read or written, in which case the settings of this
+// run are lost and the window tells the user so.
+[[nodiscard]] ProfileWrite SaveSettings(const SettingsFields& window,
+                          std::string_view fileName = kSettingsFileName);
 
 // The main window's saved position, as the splash reads it before the window exists: `Left`
 // and `Top` of "Settings", 0 where missing or not a number.

@@ -61,7 +61,7 @@ void WriteSpecialSettings(const SettingsFields& fields, ProfileDocument& documen
     WriteText(document, kOption, "ChildFileName", fields.Text(TextField::ChildFileName));
 }
 
-bool WriteSpecialSettings(const SettingsFields& fields, std::string_view fileName) {
+ProfileWrite WriteSpecialSettings(const SettingsFields& fields, std::string_view fileName) {
     return UpdateProfileFile(fileName, [&](ProfileDocument& document) {
         WriteSpecialSettings(fields, document);
         return true;

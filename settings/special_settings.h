@@ -33,9 +33,9 @@ ProfileFileState ReadSpecialSettings(SettingsFields& fields, std::string_view fi
 void WriteSpecialSettings(const SettingsFields& fields, ProfileDocument& document);
 
 // The same into the profile file `fileName`, created with its folder as needed, in one atomic
-// replacement. Returns false, leaving the file as it was, when it cannot be read or written;
-// the window reports nothing.
-bool WriteSpecialSettings(const SettingsFields& fields, std::string_view fileName);
+// replacement. Fails with the system's reason, leaving the file as it was, when it cannot be
+// read or written, so that the window can tell the user.
+[[nodiscard]] ProfileWrite WriteSpecialSettings(const SettingsFields& fields, std::string_view fileName);
 
 // The reset command: sets the special defaults in the window's order and applies
 // `RefreshSpecial`. Touches no file and no other setting.

@@ -157,10 +157,11 @@ TEST_F(ProfileFileTest, FailedSaveKeepsTheOldFileWhole) {
             continue;
         WriteBytes(file, oldContent);
         c.provoke(file, folder.path());
-        bool saved = SaveProfileFile(file, Changed());
+        ProfileWrite saved = SaveProfileFile(file, Changed());
         bool wrote = WritePrivateProfileStringA("Settings", "Top", std::string(4096, '1'), file);
         c.undo(file, folder.path());
         EXPECT_FALSE(saved);
+        EXPECT_NE(saved.error, 0) << "a failed write names its reason";
         EXPECT_FALSE(wrote);
         EXPECT_EQ(ReadBytes(file), oldContent);
         EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()),
@@ -172,7 +173,7 @@ TEST_F(ProfileFileTest, FailedSaveKeepsTheOldFileWhole) {
 TEST_F(ProfileFileTest, SaveFailsWhenTheFolderCannotBeMade) {
     std::string notAFolder = folder / "plain-file";
     WriteBytes(notAFolder, "x");
-    EXPECT_FALSE(SaveProfileFile(notAFolder + "/Quorvane.INI", Changed()));
+    EXPECT_EQ(SaveProfileFile(notAFolder + "/Quorvane.INI", Changed()).error, ENOTDIR);
     EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "v", notAFolder + "/Quorvane.INI"));
     EXPECT_EQ(ReadBytes(notAFolder), "x");
 }
