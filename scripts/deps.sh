@@ -28,6 +28,9 @@ quorvane_require_packages() {
 
 # The packages every build needs.
 QUORVANE_BUILD_PACKAGES=(cmake g++ make ninja-build libc6-dev libgtest-dev libgmock-dev)
+# The window program: Qt 6 Widgets, GIO for the desktop's file associations, and a Japanese
+# gothic font so that every caption renders.
+QUORVANE_GUI_PACKAGES=(qt6-base-dev libgl-dev pkg-config libglib2.0-dev fonts-ipafont-gothic)
 # The fuzz targets are built with clang and its libFuzzer runtime.
 QUORVANE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -1,0 +1,122 @@
+#include "ui/qt_dialog_service.h"
+
+#include "ui/file_filter.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QShortcut>
+
+namespace quorvane::ui {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Quorvane");
+
+} // namespace
+
+QtDialogService::QtDialogService(std::function<void(int)> showHelpTopic)
+    : showHelpTopic_(std::move(showHelpTopic)) {}
+
+namespace {
+
+// A file dialog set up from a request; `save` chooses the save dialog.
+void Prepare(QFileDialog& dialog, const FileDialogRequest& request, bool save,
+             const std::function<void(int)>& showHelpTopic) {
+    using namespace file_dialog_option;
+    dialog.setWindowTitle(request.title);
+    // Qt's own dialog honours the case-blind patterns on every desktop.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setNameFilters(QtNameFilters(request.filter));
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite,
+                         (request.options & kAskBeforeReplacing) == 0);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        bool several = (request.options & kSeveralFiles) != 0;
+        bool mustExist = (request.options & kFileMustExist) != 0;
+        dialog.setFileMode(several ? QFileDialog::ExistingFiles
+                                   : (mustExist ? QFileDialog::ExistingFile
+                                                : QFileDialog::AnyFile));
+    }
+    if ((request.options & kShowHelp) != 0 && request.helpContext != 0 && showHelpTopic) {
+        auto* help = new QShortcut(QKeySequence::HelpContents, &dialog);
+        int topic = request.helpContext;
+        QObject::connect(help, &QShortcut::activated, &dialog,
+                         [showHelpTopic, topic] { showHelpTopic(topic); });
+    }
+}
+
+} // namespace
+
+QStringList QtDialogService::OpenFileDialog(QWidget* parent, const FileDialogRequest& request) {
+    QFileDialog dialog(parent);
+    Prepare(dialog, request, false, showHelpTopic_);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+QString QtDialogService::SaveFileDialog(QWidget* parent, const FileDialogRequest& request) {
+    QFileDialog dialog(parent);
+    Prepare(dialog, request, true, showHelpTopic_);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> QtDialogService::ChooseFontName(QWidget* parent, const QString& title,
+                                                       unsigned /*options*/, int /*helpContext*/) {
+    bool chosen = false;
+    QFont font = QFontDialog::getFont(&chosen, QApplication::font(), parent, title);
+    if (!chosen)
+        return std::nullopt;
+    return font.family();
+}
+
+std::optional<std::uint32_t> QtDialogService::ChooseColor(QWidget* parent, const QString& title,
+                                                          int /*helpContext*/) {
+    QColor color = QColorDialog::getColor(Qt::white, parent, title);
+    if (!color.isValid())
+        return std::nullopt;
+    return static_cast<std::uint32_t>(color.red()) |
+           (static_cast<std::uint32_t>(color.green()) << 8) |
+           (static_cast<std::uint32_t>(color.blue()) << 16);
+}
+
+QString MessageLines(const QString& message) {
+    QString text = message;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+void QtDialogService::ShowError(QWidget* parent, const QString& message) {
+    Beep(Sound::Stop);
+    QMessageBox box(QMessageBox::Critical, kCaption, MessageLines(message), QMessageBox::Ok,
+                    parent);
+    box.exec();
+}
+
+bool QtDialogService::AskYesNo(QWidget* parent, const QString& message, Sound sound) {
+    Beep(sound);
+    QMessageBox box(QMessageBox::Critical, kCaption, MessageLines(message),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void QtDialogService::Beep(Sound /*sound*/) {
+    // The desktop offers one system sound to programs; every kind uses it.
+    QApplication::beep();
+}
+
+} // namespace quorvane::ui
