@@ -1,0 +1,1 @@
+# Tests of start-up, exit, settings wiring, Config, About, F1.
