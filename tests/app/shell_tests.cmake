@@ -1,1 +1,3 @@
 # Tests of start-up, exit, settings wiring, Config, About, F1.
+quorvane_gui_test(shell_dialogs_test ${CMAKE_CURRENT_LIST_DIR}/shell_dialogs_test.cpp
+                  LIBS quorvane_app)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace quorvane::app {
+
+// The texts the application shell shows. Paths are shown in full; reasons are the system's.
+
+// The exit command's question while typed input has not been converted: three lines, each
+// after the first begun by a CR.
+[[nodiscard]] QString UnconvertedInputQuestion();
+
+// The full path of the settings file, as the user would look for it; its bare name when no
+// folder can be found for it.
+[[nodiscard]] QString SettingsFilePath();
+
+// The settings were not written at exit; the program ends all the same.
+[[nodiscard]] QString SettingsNotSavedMessage(const QString& path, int error);
+
+// The environment settings were not written when the dialog was confirmed.
+[[nodiscard]] QString EnvironmentNotSavedMessage(const QString& path, int error);
+
+} // namespace quorvane::app
