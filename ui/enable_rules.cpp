@@ -1,0 +1,39 @@
+#include "ui/enable_rules.h"
+
+namespace quorvane::ui {
+
+ListGroupEnables ListGroupRule(bool entryFilled, ListState list) {
+    ListGroupEnables enables;
+    enables.add = entryFilled;
+    enables.remove = list.IsSelected();
+    enables.up = list.SelectionNotFirst();
+    enables.down = list.SelectionNotLast();
+    enables.replace = list.IsSelected() && entryFilled;
+    return enables;
+}
+
+SkipGroupEnables SkipGroupRule(bool skipTicked, bool entryFilled, ListState list) {
+    if (!skipTicked)
+        return {};
+    return {true, ListGroupRule(entryFilled, list)};
+}
+
+bool ExecRule(bool outFileFilled, bool fileNameFilled, int fileCount) {
+    return outFileFilled && (fileCount > 0 || fileNameFilled);
+}
+
+FileListEnables FileListRule(const FileListState &state) {
+    const ListState &files = state.files;
+    FileListEnables enables;
+    enables.add = state.fileNameFilled;
+    enables.autoSplit = state.fileNameFilled || files.count > 0;
+    enables.join = files.count >= 2;
+    enables.separator = files.count >= 2 && state.joinTicked;
+    enables.remove = files.IsSelected();
+    enables.edit = files.IsSelected();
+    enables.up = files.SelectionNotFirst();
+    enables.down = files.SelectionNotLast();
+    return enables;
+}
+
+} // namespace quorvane::ui

@@ -1,0 +1,173 @@
+#include "ui/list_group.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace quorvane::ui {
+
+int SelectedIndex(const QListWidget *list) {
+    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.constFirst().row();
+}
+
+ListGroup::ListGroup(const ListGroupControls &controls, const ListGroupBehaviour &behaviour,
+                     std::function<void()> applyRule, QObject *parent)
+    : QObject(parent), controls_(controls), behaviour_(behaviour),
+      applyRule_(std::move(applyRule)) {
+    Connect();
+}
+
+void ListGroup::Connect() {
+    auto connectButton = [this](QPushButton *button, void (ListGroup::*operation)()) {
+        if (button != nullptr)
+            connect(button, &QPushButton::clicked, this, operation);
+    };
+    connectButton(controls_.add, &ListGroup::Add);
+    connectButton(controls_.replace, &ListGroup::Replace);
+    connectButton(controls_.remove, &ListGroup::Remove);
+    connectButton(controls_.up, &ListGroup::MoveUp);
+    connectButton(controls_.down, &ListGroup::MoveDown);
+
+    // A selection made by the user or from code picks the entry; a click on the entry that is
+    // already selected picks it again.
+    for (QListWidget *list : {controls_.list, controls_.pairedList}) {
+        if (list == nullptr)
+            continue;
+        connect(list, &QListWidget::itemSelectionChanged, this, [this, list] {
+            if (controls_.pairedList != nullptr) {
+                QListWidget *other = list == controls_.list ? controls_.pairedList : controls_.list;
+                int index = SelectedIndex(list);
+                if (SelectedIndex(other) != index) {
+                    QSignalBlocker quiet(other);
+                    if (index < 0)
+                        other->clearSelection();
+                    else
+                        other->setCurrentRow(index);
+                }
+            }
+            Pick();
+        });
+        connect(list, &QListWidget::itemClicked, this, &ListGroup::Pick);
+    }
+}
+
+ListState ListGroup::State() const {
+    return {controls_.list->count(), SelectedIndex(controls_.list)};
+}
+
+void ListGroup::SelectQuietly(int index) {
+    for (QListWidget *list : {controls_.list, controls_.pairedList}) {
+        if (list == nullptr)
+            continue;
+        QSignalBlocker quiet(list);
+        if (index < 0) {
+            list->clearSelection();
+            list->setCurrentRow(-1);
+        } else {
+            list->setCurrentRow(index);
+        }
+    }
+}
+
+void ListGroup::Select(int index) {
+    SelectQuietly(index);
+    Pick();
+}
+
+void ListGroup::Pick() {
+    if (behaviour_.pickFillsEntry) {
+        int index = SelectedIndex(controls_.list);
+        auto show = [index](QLineEdit *entry, QListWidget *list) {
+            if (entry == nullptr || list == nullptr)
+                return;
+            QListWidgetItem *item = index >= 0 ? list->item(index) : nullptr;
+            entry->setText(item != nullptr ? item->text() : QString());
+        };
+        show(controls_.entry, controls_.list);
+        show(controls_.pairedEntry, controls_.pairedList);
+    }
+    controls_.entry->setFocus();
+    applyRule_();
+}
+
+void ListGroup::ClearEntries() {
+    controls_.entry->clear();
+    if (controls_.pairedEntry != nullptr)
+        controls_.pairedEntry->clear();
+}
+
+void ListGroup::FocusAfter(QPushButton *button, bool keepFocus) {
+    if (keepFocus && button != nullptr)
+        button->setFocus();
+    else
+        controls_.entry->setFocus();
+}
+
+void ListGroup::Add() {
+    // ▼ is enabled only for a filled entry box; the file group checks it for itself as well.
+    if (!controls_.entry->text().isEmpty()) {
+        controls_.list->addItem(controls_.entry->text());
+        if (controls_.pairedList != nullptr)
+            controls_.pairedList->addItem(controls_.pairedEntry->text());
+        if (behaviour_.addEmptiesEntry)
+            ClearEntries();
+    }
+    FocusAfter(controls_.add, behaviour_.addKeepsFocus);
+    applyRule_();
+}
+
+void ListGroup::Replace() {
+    int index = SelectedIndex(controls_.list);
+    if (index >= 0) {
+        controls_.list->item(index)->setText(controls_.entry->text());
+        if (controls_.pairedList != nullptr)
+            controls_.pairedList->item(index)->setText(controls_.pairedEntry->text());
+        ClearEntries();
+    }
+    FocusAfter(controls_.replace, behaviour_.replaceKeepsFocus);
+    applyRule_();
+}
+
+void ListGroup::Remove() {
+    int index = SelectedIndex(controls_.list);
+    if (index < 0) {
+        applyRule_();
+        return;
+    }
+    for (QListWidget *list : {controls_.list, controls_.pairedList}) {
+        if (list == nullptr)
+            continue;
+        QSignalBlocker quiet(list);
+        delete list->takeItem(index);
+    }
+    controls_.entry->setFocus();
+    int count = controls_.list->count();
+    if (count > 0)
+        Select(std::min(index, count - 1));
+    else if (behaviour_.emptiedListKeepsEntry)
+        SelectQuietly(-1);
+    else
+        Select(-1);
+    applyRule_();
+}
+
+void ListGroup::Move(int offset) {
+    int from = SelectedIndex(controls_.list);
+    int to = from + offset;
+    if (from < 0 || to < 0 || to >= controls_.list->count()) {
+        applyRule_();
+        return;
+    }
+    {
+        QSignalBlocker quiet(controls_.list);
+        QListWidgetItem *item = controls_.list->takeItem(from);
+        controls_.list->insertItem(to, item);
+    }
+    Select(to);
+    controls_.entry->setFocus();
+    applyRule_();
+}
+
+} // namespace quorvane::ui

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "settings/settings_fields.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QTabWidget;
+
+namespace quorvane::ui {
+
+class DialogService;
+class FooterPage;
+class HeaderPage;
+class HtmlFilePage;
+class ListGroup;
+class Pickers;
+class RunHost;
+class ShellServices;
+class SpecialPage;
+class SpecialSettingsCommands;
+class TextFilePage;
+struct CommandStrip;
+
+// The program's working window (object name "Quorvane"): five tab pages that hold every
+// setting of a conversion, and the commands below them. Each control's object name is the
+// name of its setting ("FileName", "SubjectList", "Exec"), so the settings store, the shell
+// and the tests find it by that name.
+//
+// Every change of a control, whether the user made it or code did, raises the control's own
+// event, which applies the enable rules that read it; the rules also run after every list
+// edit and picker. The settings store reads and writes the window through SettingsFields.
+class MainWindow : public QWidget, public settings::SettingsFields {
+    Q_OBJECT
+
+public:
+    MainWindow(DialogService &dialogs, ShellServices &shell, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Set when the title, the input file or the output page changed since the window finished
+    // opening or since the last run ended; the exit command asks before losing it.
+    [[nodiscard]] bool InputPending() const { return inputPending_; }
+    // The shell clears it at the end of the window's load.
+    void SetInputPending(bool pending) { inputPending_ = pending; }
+
+    // The 実行 command: converts with the present settings, the window busy meanwhile.
+    void RunExec();
+
+    // The enable rules. Each reads only the present contents, so applying one again changes
+    // nothing.
+    void RefreshExec();
+    void RefreshFileList();
+    void RefreshRuleList();
+    void RefreshFutList();
+
+    // SettingsFields
+    void SetPosition(settings::WindowPosition position) override;
+    [[nodiscard]] settings::WindowPosition Position() const override;
+    void SetCaption(std::string_view caption) override;
+    void SetText(settings::TextField field, std::string_view text) override;
+    [[nodiscard]] std::string Text(settings::TextField field) const override;
+    void SetCheck(settings::CheckField field, bool ticked) override;
+    [[nodiscard]] bool Check(settings::CheckField field) const override;
+    void ClearList(settings::ListField list) override;
+    void AppendListEntry(settings::ListField list, std::string_view entry) override;
+    [[nodiscard]] std::vector<std::string> ListEntries(settings::ListField list) const override;
+    void RefreshColorLabels() override;
+    void RefreshSpecial() override;
+    void RefreshAll() override;
+
+protected:
+    // Tells the shell, which saves the settings, then lets the window close.
+    void closeEvent(QCloseEvent *event) override;
+    // Enter presses 実行, the default command, wherever the focus is but on another button.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void CreateListGroups();
+    void ConnectFieldEvents();
+    void ConnectCommands();
+    void MarkInputPending();
+    void LeaveBusyState();
+
+    DialogService &dialogs_;
+    ShellServices &shell_;
+    bool inputPending_ = false;
+    bool converting_ = false;
+
+    QTabWidget *tabs_ = nullptr;
+    TextFilePage *textPage_ = nullptr;
+    HtmlFilePage *htmlPage_ = nullptr;
+    HeaderPage *headerPage_ = nullptr;
+    FooterPage *footerPage_ = nullptr;
+    SpecialPage *specialPage_ = nullptr;
+    std::unique_ptr<CommandStrip> strip_;
+
+    ListGroup *files_ = nullptr;
+    ListGroup *rules_ = nullptr;
+    ListGroup *footer_ = nullptr;
+    ListGroup *subjects_ = nullptr;
+    ListGroup *senders_ = nullptr;
+    ListGroup *dates_ = nullptr;
+    ListGroup *skips_ = nullptr;
+
+    Pickers *pickers_ = nullptr;
+    std::unique_ptr<SpecialSettingsCommands> specialCommands_;
+    std::unique_ptr<RunHost> runHost_;
+};
+
+} // namespace quorvane::ui

@@ -1,0 +1,83 @@
+// The window as the settings store sees it: each field is the control of the same name.
+
+#include "ui/main_window.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+namespace quorvane::ui {
+namespace {
+
+// 15 twips make one pixel at 96 dots per inch.
+constexpr double kTwipsPerPixel = 15.0;
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+template <typename Control, typename Field> Control *Find(const QWidget *window, Field field) {
+    auto *control = window->findChild<Control *>(QString::fromLatin1(settings::FieldName(field)));
+    Q_ASSERT(control != nullptr);
+    return control;
+}
+
+} // namespace
+
+void MainWindow::SetPosition(settings::WindowPosition position) {
+    move(static_cast<int>(std::lround(position.Left / kTwipsPerPixel)),
+         static_cast<int>(std::lround(position.Top / kTwipsPerPixel)));
+}
+
+settings::WindowPosition MainWindow::Position() const {
+    return {x() * kTwipsPerPixel, y() * kTwipsPerPixel};
+}
+
+void MainWindow::SetCaption(std::string_view caption) {
+    setWindowTitle(FromUtf8(caption));
+}
+
+void MainWindow::SetText(settings::TextField field, std::string_view text) {
+    // The change raises the box's own event, as an edit by the user does.
+    Find<QLineEdit>(this, field)->setText(FromUtf8(text));
+}
+
+std::string MainWindow::Text(settings::TextField field) const {
+    return Find<QLineEdit>(this, field)->text().toStdString();
+}
+
+void MainWindow::SetCheck(settings::CheckField field, bool ticked) {
+    Find<QCheckBox>(this, field)->setChecked(ticked);
+}
+
+bool MainWindow::Check(settings::CheckField field) const {
+    return Find<QCheckBox>(this, field)->isChecked();
+}
+
+// Filling a list is no pick: the entry box above it keeps its text. The store applies the
+// list's rule when it has filled the lists.
+void MainWindow::ClearList(settings::ListField list) {
+    QListWidget *control = Find<QListWidget>(this, list);
+    QSignalBlocker quiet(control);
+    control->clear();
+}
+
+void MainWindow::AppendListEntry(settings::ListField list, std::string_view entry) {
+    QListWidget *control = Find<QListWidget>(this, list);
+    QSignalBlocker quiet(control);
+    control->addItem(FromUtf8(entry));
+}
+
+std::vector<std::string> MainWindow::ListEntries(settings::ListField list) const {
+    const QListWidget *control = Find<QListWidget>(this, list);
+    std::vector<std::string> entries;
+    entries.reserve(static_cast<std::size_t>(control->count()));
+    for (int i = 0; i < control->count(); ++i)
+        entries.push_back(control->item(i)->text().toStdString());
+    return entries;
+}
+
+} // namespace quorvane::ui

@@ -1,0 +1,91 @@
+// The 実行 command: the window's settings handed to a conversion run, with the window as its
+// host.
+
+#include "ui/main_window.h"
+
+#include "engine/run_conversion.h"
+#include "ui/run_host.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace quorvane::ui {
+namespace {
+
+std::string TextOf(const QWidget *window, const char *name) {
+    return window->findChild<QLineEdit *>(QString::fromLatin1(name))->text().toStdString();
+}
+
+bool TickOf(const QWidget *window, const char *name) {
+    return window->findChild<QCheckBox *>(QString::fromLatin1(name))->isChecked();
+}
+
+std::vector<std::string> EntriesOf(const QWidget *window, const char *name) {
+    const auto *list = window->findChild<QListWidget *>(QString::fromLatin1(name));
+    std::vector<std::string> entries;
+    entries.reserve(static_cast<std::size_t>(list->count()));
+    for (int i = 0; i < list->count(); ++i)
+        entries.push_back(list->item(i)->text().toStdString());
+    return entries;
+}
+
+// Every field of the record is the control of the same name.
+engine::ConversionSettings CollectConversionSettings(const QWidget *w) {
+    engine::ConversionSettings s;
+    s.FileList = EntriesOf(w, "FileList");
+    s.FileName = TextOf(w, "FileName");
+    s.FileAddCheck = TickOf(w, "FileAddCheck");
+    s.FileSepText = TextOf(w, "FileSepText");
+    s.AutoSepCheck = TickOf(w, "AutoSepCheck");
+    s.Title = TextOf(w, "Title");
+    s.OutFile = TextOf(w, "OutFile");
+    s.Text1 = TextOf(w, "Text1");
+    s.Text2 = TextOf(w, "Text2");
+    s.List1 = EntriesOf(w, "List1");
+    s.List2 = EntriesOf(w, "List2");
+    s.FontText = TextOf(w, "FontText");
+    s.BaseSize = TextOf(w, "BaseSize");
+    s.PictName = TextOf(w, "PictName");
+    s.BackCol = TextOf(w, "BackCol");
+    s.TextCol = TextOf(w, "TextCol");
+    s.LinkCol = TextOf(w, "LinkCol");
+    s.LinkCol1 = TextOf(w, "LinkCol1");
+    s.LinkCol2 = TextOf(w, "LinkCol2");
+    s.HedName = TextOf(w, "HedName");
+    s.FutText = TextOf(w, "FutText");
+    s.FutList = EntriesOf(w, "FutList");
+    s.FutName = TextOf(w, "FutName");
+    s.SubjectTitle = TextOf(w, "SubjectTitle");
+    s.SubjectList = EntriesOf(w, "SubjectList");
+    s.DateTitle = TextOf(w, "DateTitle");
+    s.DateList = EntriesOf(w, "DateList");
+    s.SendNameTitle = TextOf(w, "SendNameTitle");
+    s.SendNameList = EntriesOf(w, "SendNameList");
+    s.SkipCheck = TickOf(w, "SkipCheck");
+    s.SkipList = EntriesOf(w, "SkipList");
+    s.SepCheckText = TextOf(w, "SepCheckText");
+    s.SepLineDel = TickOf(w, "SepLineDel");
+    s.ChildFileName = TextOf(w, "ChildFileName");
+    return s;
+}
+
+} // namespace
+
+void MainWindow::RunExec() {
+    if (converting_)
+        return;
+    converting_ = true;
+    engine::RunResult result = engine::RunConversion(CollectConversionSettings(this), *runHost_);
+    // A failed run keeps the list of the pages it did write.
+    if (result.outcome != engine::RunOutcome::Refused)
+        runHost_->RecordWrittenPages(result.OutFileList);
+    converting_ = false;
+}
+
+void MainWindow::LeaveBusyState() {
+    RefreshExec();
+    SetInputPending(false);
+}
+
+} // namespace quorvane::ui

@@ -1,0 +1,127 @@
+#include "ui/run_host.h"
+
+#include "ui/command_strip.h"
+#include "ui/dialog_service.h"
+#include "ui/shell_services.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace quorvane::ui {
+namespace {
+
+QString FromUtf8(const std::string &text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QStringList FromUtf8(const std::vector<std::string> &texts) {
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string &text : texts)
+        list.append(FromUtf8(text));
+    return list;
+}
+
+void ShowProgress(QProgressBar *bar, std::int64_t value, std::int64_t maximum) {
+    int step = ProgressStep(value, maximum);
+    // QProgressBar paints itself at once when its chunk grows visibly.
+    if (step != bar->value())
+        bar->setValue(step);
+}
+
+} // namespace
+
+int ProgressStep(std::int64_t value, std::int64_t maximum) {
+    if (maximum <= 0)
+        return 0;
+    value = std::clamp<std::int64_t>(value, 0, maximum);
+    // value * steps cannot overflow: a text has far fewer than 2^53 lines.
+    return static_cast<int>(value * kProgressSteps / maximum);
+}
+
+RunHost::RunHost(QWidget *window, CommandStrip &strip, QLineEdit *fileName, DialogService &dialogs,
+                 ShellServices &shell, std::function<void()> leaveBusyState)
+    : window_(window), strip_(strip), fileName_(fileName), dialogs_(dialogs), shell_(shell),
+      leaveBusyState_(std::move(leaveBusyState)) {
+    for (QProgressBar *bar : {strip_.fileProgress, strip_.lineProgress}) {
+        bar->setRange(0, kProgressSteps);
+        bar->setValue(0);
+    }
+}
+
+void RunHost::RepaintCommandStrip() {
+    QRect strip = window_->rect();
+    strip.setTop(strip_.fileProgress->y() - 4);
+    window_->repaint(strip);
+}
+
+void RunHost::BeginRun() {
+    running_ = true;
+    strip_.exec->setEnabled(false);
+    strip_.fileProgress->setValue(0);
+    strip_.lineProgress->setValue(0);
+    strip_.ShowBusy(true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    RepaintCommandStrip();
+}
+
+void RunHost::SetFileProgress(std::int64_t value, std::int64_t maximum) {
+    ShowProgress(strip_.fileProgress, value, maximum);
+}
+
+void RunHost::SetLineProgress(std::int64_t value, std::int64_t maximum) {
+    ShowProgress(strip_.lineProgress, value, maximum);
+}
+
+void RunHost::ShowInputFile(const std::string &path) {
+    // The change raises the box's own event, as typing would.
+    fileName_->setText(FromUtf8(path));
+    fileName_->repaint();
+}
+
+bool RunHost::AskYesNo(const std::string &prompt) {
+    // The run sounds its warning before it asks.
+    return dialogs_.AskYesNo(window_, FromUtf8(prompt), Sound::None);
+}
+
+void RunHost::Beep(engine::BeepKind kind) {
+    dialogs_.Beep(kind == engine::BeepKind::Warning ? Sound::Exclamation : Sound::Default);
+}
+
+void RunHost::EndRun() {
+    if (!running_)
+        return;
+    running_ = false;
+    QApplication::restoreOverrideCursor();
+    strip_.ShowBusy(false);
+    strip_.exec->setEnabled(true);
+    RepaintCommandStrip();
+    leaveBusyState_();
+}
+
+void RunHost::StartHTMLEditor(const std::string &path) {
+    RecordWrittenPages({path});
+    shell_.FinishRun(QStringList{FromUtf8(path)}, FromUtf8(path));
+}
+
+void RunHost::ShowWrittenFiles(const std::vector<std::string> &outFileList) {
+    RecordWrittenPages(outFileList);
+    QStringList pages = FromUtf8(outFileList);
+    shell_.FinishRun(pages, pages.value(0));
+}
+
+void RunHost::ReportError(const std::string &message) {
+    dialogs_.ShowError(window_, FromUtf8(message));
+}
+
+void RunHost::RecordWrittenPages(const std::vector<std::string> &pages) {
+    strip_.outFileList->clear();
+    strip_.outFileList->addItems(FromUtf8(pages));
+}
+
+} // namespace quorvane::ui

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/conversion_host.h"
+
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+namespace quorvane::ui {
+
+class DialogService;
+class ShellServices;
+struct CommandStrip;
+
+// The main window as the host of a conversion run. While the run lasts the commands give way
+// to the progress bars and the busy pointer shows; the run keeps the user-interface thread,
+// so whatever must be seen meanwhile (the bars, the input file in hand) is painted at once,
+// and only when what it shows has changed, so that a long text is not slowed down.
+class RunHost final : public engine::ConversionHost {
+public:
+    // `leaveBusyState` is called at the end of every run, after the commands are back.
+    RunHost(QWidget *window, CommandStrip &strip, QLineEdit *fileName, DialogService &dialogs,
+            ShellServices &shell, std::function<void()> leaveBusyState);
+
+    [[nodiscard]] bool Running() const { return running_; }
+
+    void BeginRun() override;
+    void SetFileProgress(std::int64_t value, std::int64_t maximum) override;
+    void SetLineProgress(std::int64_t value, std::int64_t maximum) override;
+    void ShowInputFile(const std::string &path) override;
+    bool AskYesNo(const std::string &prompt) override;
+    void Beep(engine::BeepKind kind) override;
+    void EndRun() override;
+    void StartHTMLEditor(const std::string &path) override;
+    void ShowWrittenFiles(const std::vector<std::string> &outFileList) override;
+    void ReportError(const std::string &message) override;
+
+    // Keeps the pages of the last run in the window's hidden list of written pages.
+    void RecordWrittenPages(const std::vector<std::string> &pages);
+
+private:
+    void RepaintCommandStrip();
+
+    QWidget *window_;
+    CommandStrip &strip_;
+    QLineEdit *fileName_;
+    DialogService &dialogs_;
+    ShellServices &shell_;
+    std::function<void()> leaveBusyState_;
+    bool running_ = false;
+};
+
+// The position of a progress bar's chunk, in steps of kProgressSteps, for `value` of
+// `maximum`: the bar is painted again only when this changes.
+inline constexpr int kProgressSteps = 1000;
+[[nodiscard]] int ProgressStep(std::int64_t value, std::int64_t maximum);
+
+} // namespace quorvane::ui
