@@ -3,6 +3,7 @@
 #include "app/program_icon.h"
 #include "app/product_texts.h"
 #include "settings/settings_file.h"
+#include "ui/japanese_fonts.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -22,7 +23,7 @@ QLabel* AddLabel(QWidget* form, const char* name, const QString& text, const QRe
     auto* label = new QLabel(text, form);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(place);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    QFont font(QString::fromUtf8(ui::kProportionalGothic));
     font.setPointSizeF(12);
     font.setBold(bold);
     label->setFont(font);

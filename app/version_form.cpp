@@ -4,6 +4,7 @@
 #include "app/program_icon.h"
 #include "app/window_placement.h"
 #include "ui/help_context.h"
+#include "ui/japanese_fonts.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,7 +18,7 @@ constexpr int kHeight = 57; // the controls end 49 pixels down
 constexpr int kAboutTopic = 800;
 
 QFont Gothic(qreal points, bool bold = false) {
-    QFont font(QStringLiteral("ＭＳ ゴシック"));
+    QFont font(QString::fromUtf8(ui::kFixedGothic));
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

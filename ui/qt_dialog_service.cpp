@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QShortcut>
+#include <QSortFilterProxyModel>
 
 namespace quorvane::ui {
 
@@ -23,6 +25,59 @@ QtDialogService::QtDialogService(std::function<void(int)> showHelpTopic)
 
 namespace {
 
+// Programs here carry no ".exe": a choice that asks for "*.exe" lists the files that can be
+// run instead, whatever their names, and the folders to reach them.
+bool IsProgramChoice(const FileFilterChoice &choice) {
+    return choice.pattern.compare(QLatin1String("*.exe"), Qt::CaseInsensitive) == 0;
+}
+
+class ProgramsOnly final : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void SetActive(bool active) {
+        if (active == active_)
+            return;
+        active_ = active;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override {
+        if (!active_)
+            return true;
+        const auto *files = static_cast<const QFileSystemModel *>(sourceModel());
+        const QFileInfo entry = files->fileInfo(files->index(row, 0, parent));
+        return entry.isDir() || entry.isExecutable();
+    }
+
+private:
+    bool active_ = false;
+};
+
+void SetNameFilters(QFileDialog &dialog, const QString &filter) {
+    const QList<FileFilterChoice> choices = ParseFileFilter(filter);
+    QStringList names = QtNameFilters(filter);
+    // The dialog names the chosen filter with or without its hidden pattern.
+    QStringList programNames;
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        if (IsProgramChoice(choices[i])) {
+            names[i] = choices[i].description + QStringLiteral(" (*)");
+            programNames << names[i] << choices[i].description;
+        }
+    }
+    dialog.setNameFilters(names);
+    if (programNames.isEmpty())
+        return;
+    auto *programsOnly = new ProgramsOnly(&dialog);
+    dialog.setProxyModel(programsOnly);
+    auto listFor = [programsOnly, programNames](const QString &chosen) {
+        programsOnly->SetActive(programNames.contains(chosen));
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, programsOnly, listFor);
+    listFor(dialog.selectedNameFilter());
+}
+
 // A file dialog set up from a request; `save` chooses the save dialog.
 void Prepare(QFileDialog &dialog, const FileDialogRequest &request, bool save,
              const std::function<void(int)> &showHelpTopic) {
@@ -32,7 +87,7 @@ void Prepare(QFileDialog &dialog, const FileDialogRequest &request, bool save,
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.setNameFilters(QtNameFilters(request.filter));
+    SetNameFilters(dialog, request.filter);
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);

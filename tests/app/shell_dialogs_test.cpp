@@ -5,9 +5,9 @@
 #include "app/window_placement.h"
 #include "settings/environment_settings.h"
 #include "settings/profile_file.h"
-#include "tests/app/shell_scripted_dialogs.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
+#include "tests/ui/support/scripted_dialogs.h"
 #include "ui/help_context.h"
 
 #include <QCheckBox>
@@ -22,7 +22,7 @@
 
 using namespace quorvane;
 using quorvane::testing::ScopedConfigHome;
-using quorvane::testing::ShellScriptedDialogs;
+using quorvane::testing::ScriptedDialogs;
 
 namespace {
 
@@ -67,7 +67,7 @@ class ShellDialogsTest : public QObject {
 private slots:
     void ConfigShowsClearedBoxesWithoutASettingsFile() {
         ScopedConfigHome home;
-        ShellScriptedDialogs dialogs;
+        ScriptedDialogs dialogs;
         app::Config config(dialogs, nullptr);
         QVERIFY(Control<QLineEdit>(config, "TextEdit")->text().isEmpty());
         QVERIFY(Control<QLineEdit>(config, "HTMLEdit")->text().isEmpty());
@@ -82,7 +82,7 @@ private slots:
         WriteSettings(home, {"[Settings]", "TextEdit=" + longPath,
                              "HTMLEdit=/usr/bin/html editor", "AutoHTML=1", "HeadCheck=1",
                              "FutCheck=2"});
-        ShellScriptedDialogs dialogs;
+        ScriptedDialogs dialogs;
         app::Config config(dialogs, nullptr);
         QCOMPARE(Control<QLineEdit>(config, "TextEdit")->text(), QString::fromStdString(longPath));
         QCOMPARE(Control<QLineEdit>(config, "HTMLEdit")->text(),
@@ -108,7 +108,7 @@ private slots:
         QFETCH(QStringList, expected);
         ScopedConfigHome home;
         WriteSettings(home, {"[Settings]", "Left=150", "[Head]", "Font=Gothic"});
-        ShellScriptedDialogs dialogs;
+        ScriptedDialogs dialogs;
         app::Config config(dialogs, nullptr);
         config.show();
         Control<QLineEdit>(config, "TextEdit")->setText(textEditor);
@@ -137,7 +137,7 @@ private slots:
         ScopedConfigHome home;
         WriteSettings(home, {"[Settings]", "TextEdit=/usr/bin/vi"});
         const std::string before = quorvane::testing::ReadBytes(SettingsFile(home));
-        ShellScriptedDialogs dialogs;
+        ScriptedDialogs dialogs;
         dialogs.openAnswers.push_back({QStringLiteral("/usr/bin/emacs")});
         app::Config config(dialogs, nullptr);
         config.show();
@@ -185,13 +185,14 @@ private slots:
         QFETCH(QString, expected);
         ScopedConfigHome home;
         WriteSettings(home, {"[Settings]", "TextEdit=/usr/bin/old", "HTMLEdit=/usr/bin/old"});
-        ShellScriptedDialogs dialogs;
+        ScriptedDialogs dialogs;
         dialogs.openAnswers.push_back(answer);
         app::Config config(dialogs, nullptr);
         Control<QPushButton>(config, qPrintable(button))->click();
 
-        QCOMPARE(dialogs.openRequests.size(), 1);
-        const ui::FileDialogRequest& request = dialogs.openRequests.constFirst();
+        QCOMPARE(dialogs.fileRequests.size(), 1u);
+        QVERIFY(!dialogs.fileRequests[0].save);
+        const ui::FileDialogRequest& request = dialogs.fileRequests[0].request;
         QCOMPARE(request.title, title);
         QCOMPARE(request.filter, QStringLiteral("EXE ﾌｧｲﾙ(*.EXE)|*.exe|すべてのﾌｧｲﾙ (*.*)|*.*"));
         QCOMPARE(request.options, 2627604u);
@@ -204,7 +205,7 @@ private slots:
     void ConfigReportsAFailedWrite() {
         ScopedConfigHome home;
         quorvane::testing::WriteBytes((home.path() / "Quorvane").string(), "not a folder");
-        ShellScriptedDialogs dialogs;
+        ScriptedDialogs dialogs;
         app::Config config(dialogs, nullptr);
         config.show();
         Control<QLineEdit>(config, "TextEdit")->setText(QStringLiteral("/usr/bin/vi"));
@@ -223,7 +224,7 @@ private slots:
 
     void ConfigOpensInTextEditAndTabsInItsOrder() {
         ScopedConfigHome home;
-        ShellScriptedDialogs dialogs;
+        ScriptedDialogs dialogs;
         app::Config config(dialogs, nullptr);
         config.show();
         QVERIFY(QTest::qWaitForWindowActive(&config));
@@ -236,7 +237,7 @@ private slots:
     // F1 opens the topic that the focused control carries.
     void HelpTopicsOfTheDialogs() {
         ScopedConfigHome home;
-        ShellScriptedDialogs dialogs;
+        ScriptedDialogs dialogs;
         app::Config config(dialogs, nullptr);
         const QStringList controls{"TextEdit", "TextSel",  "HTMLEdit",  "HTMLSel", "AutoHTML",
                                    "HeadCheck", "FutCheck", "Command1", "Command2"};
@@ -290,7 +291,7 @@ private slots:
         mainWindow.move(mainWindowAt);
         mainWindow.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
-        ShellScriptedDialogs dialogs;
+        ScriptedDialogs dialogs;
         std::unique_ptr<QDialog> shown[] = {std::make_unique<app::Config>(dialogs, &mainWindow),
                                             std::make_unique<app::VersionForm>(&mainWindow)};
         for (auto& dialog : shown) {

@@ -1,3 +1,5 @@
 # Tests of start-up, exit, settings wiring, Config, About, F1.
 quorvane_gui_test(shell_dialogs_test ${CMAKE_CURRENT_LIST_DIR}/shell_dialogs_test.cpp
                   LIBS quorvane_app)
+quorvane_gui_test(shell_program_picker_test ${CMAKE_CURRENT_LIST_DIR}/shell_program_picker_test.cpp
+                  LIBS quorvane_ui)
