@@ -42,7 +42,7 @@ void EditorLauncher::StartNamedEditor(const QString& editor, const QString& path
     process.setArguments(command.arguments);
     if (!process.startDetached())
         dialogs_.ShowError(messageParent_,
-                           EditorNotStartedMessage(command.program, process.errorString()));
+                           EditorNotStartedMessage(editor, process.errorString()));
 }
 
 void EditorLauncher::OpenWithAssociatedProgram(const QString& path) {

@@ -10,8 +10,9 @@ namespace quorvane::app {
 //   31 -> "指定されたファイルに対する関連付けがありません。"
 [[nodiscard]] QString AssociationFailureMessage(int code);
 
-// A named editor that could not be started, with the system's reason.
-//   "エディタを起動できません: /opt/edit/bin/edit (No such file or directory)"
+// A named editor that could not be started: the setting as the user gave it, with the system's
+// reason.
+//   "エディタを起動できません: /opt/edit/bin/edit (execv: No such file or directory)"
 [[nodiscard]] QString EditorNotStartedMessage(const QString& program, const QString& reason);
 
 // The program that the desktop associates with the file could not be started.
