@@ -20,36 +20,43 @@ int TopicAround(const QWidget* widget) {
     return 0;
 }
 
+bool IsHelpKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_F1 &&
+           (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                                Qt::MetaModifier)) == 0;
+}
+
+// Lives as long as the viewer: it is the viewer's child, and a filter that is destroyed leaves
+// the application's filters.
 class HelpKeyFilter final : public QObject {
 public:
-    HelpKeyFilter(QApplication& application, HelpViewer& viewer)
-        : QObject(&application), viewer_(viewer) {}
+    explicit HelpKeyFilter(HelpViewer& viewer) : QObject(&viewer), viewer_(viewer) {}
 
 protected:
+    // A key press reaches the window first and then the control that has the focus; the
+    // control decides the topic.
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress ||
-            static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
+        auto* control = qobject_cast<QWidget*>(receiver);
+        if (!control || !IsHelpKey(event))
             return false;
-        ShowHelpFor(QApplication::focusWidget() ? QApplication::focusWidget()
-                                                : qobject_cast<QWidget*>(receiver));
+        if (int topic = TopicAround(control))
+            viewer_.ShowTopic(topic);
+        else
+            viewer_.ShowContents();
         return true;
     }
 
 private:
-    void ShowHelpFor(const QWidget* focused) {
-        if (int topic = TopicAround(focused))
-            viewer_.ShowTopic(topic);
-        else
-            viewer_.ShowContents();
-    }
-
     HelpViewer& viewer_;
 };
 
 } // namespace
 
 void InstallHelpKey(QApplication& application, HelpViewer& viewer) {
-    application.installEventFilter(new HelpKeyFilter(application, viewer));
+    application.installEventFilter(new HelpKeyFilter(viewer));
 }
 
 } // namespace quorvane::app

@@ -2,6 +2,7 @@
 
 #include "app/help/help_topics.h"
 
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -12,8 +13,8 @@ class HelpWindow;
 
 // The program's help viewer: the help document in a window of its own beside the program,
 // which the program does not wait for. The window is made when help is first asked for and is
-// reused after that.
-class HelpViewer {
+// reused after that. It is a QObject so that the help key (InstallHelpKey) can go with it.
+class HelpViewer : public QObject {
 public:
     explicit HelpViewer(QString helpFolder = DefaultHelpFolder());
     ~HelpViewer();

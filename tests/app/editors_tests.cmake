@@ -4,3 +4,4 @@ quorvane_gui_test(editors_launcher_test editors_launcher_test.cpp editors_record
 quorvane_gui_test(editors_gio_test editors_gio_test.cpp editors_recorder_script.cpp
                   LIBS quorvane_app)
 quorvane_gui_test(editors_run_end_test editors_run_end_test.cpp LIBS quorvane_app)
+quorvane_gui_test(help_viewer_test help_viewer_test.cpp LIBS quorvane_app)
