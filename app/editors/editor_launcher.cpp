@@ -11,8 +11,7 @@ namespace quorvane::app {
 
 EditorLauncher::EditorLauncher(ui::DialogService& dialogs, QWidget* messageParent)
     : dialogs_(dialogs), messageParent_(messageParent),
-      ownAssociations_(std::make_unique<GioFileAssociations>()),
-      associations_(*ownAssociations_) {}
+      ownAssociations_(std::make_unique<GioFileAssociations>()), associations_(*ownAssociations_) {}
 
 EditorLauncher::EditorLauncher(ui::DialogService& dialogs, QWidget* messageParent,
                                FileAssociations& associations)
@@ -41,8 +40,7 @@ void EditorLauncher::StartNamedEditor(const QString& editor, const QString& path
     process.setProgram(command.program);
     process.setArguments(command.arguments);
     if (!process.startDetached())
-        dialogs_.ShowError(messageParent_,
-                           EditorNotStartedMessage(editor, process.errorString()));
+        dialogs_.ShowError(messageParent_, EditorNotStartedMessage(editor, process.errorString()));
 }
 
 void EditorLauncher::OpenWithAssociatedProgram(const QString& path) {

@@ -66,8 +66,8 @@ AssociationResult GioFileAssociations::OpenWithAssociatedProgram(const QString& 
     GError* rawError = nullptr;
     if (!g_app_info_launch(program.get(), &files, nullptr, &rawError)) {
         ErrorHandle error(rawError);
-        result.startFailure = error ? QString::fromUtf8(error->message)
-                                    : QStringLiteral("unknown error");
+        result.startFailure =
+            error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
     }
     return result;
 }

@@ -1,7 +1,7 @@
 #include "app/editors/html_list_form.h"
 
-#include "app/editors/dialog_placement.h"
 #include "app/editors/editor_launcher.h"
+#include "app/window_placement.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -25,8 +25,8 @@ bool IsHelpKey(const QEvent* event) {
         return false;
     const auto* key = static_cast<const QKeyEvent*>(event);
     return key->key() == Qt::Key_F1 &&
-           (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
-                                Qt::MetaModifier)) == 0;
+           (key->modifiers() &
+            (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
 }
 
 // Lives as long as the viewer: it is the viewer's child, and a filter that is destroyed leaves

@@ -8,9 +8,13 @@ HelpViewer::HelpViewer(QString helpFolder) : helpFolder_(std::move(helpFolder)) 
 
 HelpViewer::~HelpViewer() = default;
 
-void HelpViewer::ShowContents() { Window().ShowPage(QString::fromLatin1(kHelpContentsPage)); }
+void HelpViewer::ShowContents() {
+    Window().ShowPage(QString::fromLatin1(kHelpContentsPage));
+}
 
-void HelpViewer::ShowTopic(int topic) { Window().ShowPage(HelpPageOf(topic)); }
+void HelpViewer::ShowTopic(int topic) {
+    Window().ShowPage(HelpPageOf(topic));
+}
 
 HelpWindow& HelpViewer::Window() {
     if (!window_)

@@ -4,8 +4,8 @@
 #include "app/editors/editor_launcher.h"
 #include "app/editors/gio_file_associations.h"
 #include "tests/app/editors_recorder_script.h"
-#include "tests/app/editors_recording_dialogs.h"
 #include "tests/support/temp_folder.h"
+#include "tests/ui/support/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,7 +16,7 @@
 
 using namespace quorvane;
 using quorvane::testing::RecorderScript;
-using quorvane::testing::RecordingDialogs;
+using quorvane::testing::ScriptedDialogs;
 using quorvane::testing::TempFolder;
 
 namespace {
@@ -105,15 +105,14 @@ private slots:
         WriteFile(picture, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
         app::GioFileAssociations associations;
 
-        QCOMPARE(associations.OpenWithAssociatedProgram(picture).code,
-                 app::kLookupNoAssociation);
+        QCOMPARE(associations.OpenWithAssociatedProgram(picture).code, app::kLookupNoAssociation);
     }
 
     // No editor is named (there is no settings file), so the launcher asks the desktop.
     void launcherOpensThroughTheDesktop() {
         QString page = desktop_.In("out/log.htm");
         WriteFile(page, "<HTML>\r\n");
-        RecordingDialogs dialogs;
+        ScriptedDialogs dialogs;
         app::EditorLauncher editors(dialogs, nullptr);
 
         editors.StartHTMLEditor(desktop_.In("out/not yet written.htm"));

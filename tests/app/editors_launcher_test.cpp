@@ -5,18 +5,18 @@
 #include "settings/environment_settings.h"
 #include "settings/profile_file.h"
 #include "tests/app/editors_recorder_script.h"
-#include "tests/app/editors_recording_dialogs.h"
 #include "tests/app/editors_scripted_associations.h"
 #include "tests/support/temp_folder.h"
+#include "tests/ui/support/scripted_dialogs.h"
 
 #include <QFile>
 #include <QTest>
 
 using namespace quorvane;
 using quorvane::testing::RecorderScript;
-using quorvane::testing::RecordingDialogs;
 using quorvane::testing::ScopedConfigHome;
 using quorvane::testing::ScriptedAssociations;
+using quorvane::testing::ScriptedDialogs;
 using quorvane::testing::TempFolder;
 
 namespace {
@@ -45,8 +45,8 @@ void Start(app::EditorLauncher& editors, Editor kind, const QString& path) {
 }
 
 QByteArray SettingsFileBytes() {
-    QFile file(QString::fromStdString(
-        settings::ResolveProfilePath(settings::kSettingsFileName).string()));
+    QFile file(
+        QString::fromStdString(settings::ResolveProfilePath(settings::kSettingsFileName).string()));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -66,16 +66,22 @@ private slots:
         QTest::addColumn<QStringList>("leadingArguments");
 
         QTest::newRow("path with blanks and shell characters")
-            << Editor::Text << "bin" << "%1" << "my notes; $(true) 'q' *.txt" << QStringList{};
-        QTest::newRow("editor whose path holds blanks")
-            << Editor::HTML << "my editors" << "%1" << "index page.htm" << QStringList{};
+            << Editor::Text << "bin"
+            << "%1"
+            << "my notes; $(true) 'q' *.txt" << QStringList{};
+        QTest::newRow("editor whose path holds blanks") << Editor::HTML << "my editors"
+                                                        << "%1"
+                                                        << "index page.htm" << QStringList{};
         QTest::newRow("command line with leading arguments")
-            << Editor::HTML << "bin" << "%1 --new-window 'two words'" << "a b.htm"
-            << QStringList{"--new-window", "two words"};
-        QTest::newRow("command line with a quoted program")
-            << Editor::Text << "my editors" << "'%1' -n" << "mail.WML" << QStringList{"-n"};
-        QTest::newRow("empty box opens the editor without a file")
-            << Editor::Text << "bin" << "%1" << "" << QStringList{};
+            << Editor::HTML << "bin"
+            << "%1 --new-window 'two words'"
+            << "a b.htm" << QStringList{"--new-window", "two words"};
+        QTest::newRow("command line with a quoted program") << Editor::Text << "my editors"
+                                                            << "'%1' -n"
+                                                            << "mail.WML" << QStringList{"-n"};
+        QTest::newRow("empty box opens the editor without a file") << Editor::Text << "bin"
+                                                                   << "%1"
+                                                                   << "" << QStringList{};
     }
 
     void namedEditorGetsTheFileAsOneArgument() {
@@ -88,7 +94,7 @@ private slots:
         TempFolder folder;
         RecorderScript editor(In(folder, scriptFolder + "/edit"), In(folder, "record"));
         NameEditor(kind, setting.arg(editor.path()));
-        RecordingDialogs dialogs;
+        ScriptedDialogs dialogs;
         ScriptedAssociations associations;
         app::EditorLauncher editors(dialogs, nullptr, associations);
 
@@ -110,7 +116,7 @@ private slots:
         TempFolder folder;
         RecorderScript first(In(folder, "first/edit"), In(folder, "first.record"));
         RecorderScript second(In(folder, "second/edit"), In(folder, "second.record"));
-        RecordingDialogs dialogs;
+        ScriptedDialogs dialogs;
         ScriptedAssociations associations;
         app::EditorLauncher editors(dialogs, nullptr, associations);
         QString page = In(folder, "log.htm");
@@ -148,7 +154,7 @@ private slots:
         notes.close();
         NameEditor(Editor::Text, setting);
         QByteArray settingsBefore = SettingsFileBytes();
-        RecordingDialogs dialogs;
+        ScriptedDialogs dialogs;
         ScriptedAssociations associations;
         app::EditorLauncher editors(dialogs, nullptr, associations);
 
@@ -187,7 +193,7 @@ private slots:
         QFETCH(QString, startFailure);
         QFETCH(QStringList, errors);
         ScopedConfigHome configHome; // no settings file: no editor named
-        RecordingDialogs dialogs;
+        ScriptedDialogs dialogs;
         ScriptedAssociations associations;
         associations.answer = {code, QStringLiteral("Text Editor"), startFailure};
         app::EditorLauncher editors(dialogs, nullptr, associations);

@@ -29,8 +29,7 @@ RecorderScript::RecorderScript(const QString& scriptPath, const QString& recordP
                      .arg(record)
                      .toUtf8());
     script.close();
-    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                          QFileDevice::ExeOwner);
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 QStringList RecorderScript::TakeArguments() const {

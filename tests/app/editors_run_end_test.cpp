@@ -6,9 +6,9 @@
 #include "app/editors/run_end.h"
 #include "settings/environment_settings.h"
 #include "tests/app/editors_modal_watcher.h"
-#include "tests/app/editors_recording_dialogs.h"
 #include "tests/app/editors_scripted_associations.h"
 #include "tests/support/temp_folder.h"
+#include "tests/ui/support/scripted_dialogs.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -17,9 +17,9 @@
 
 using namespace quorvane;
 using quorvane::testing::ModalWatcher;
-using quorvane::testing::RecordingDialogs;
 using quorvane::testing::ScopedConfigHome;
 using quorvane::testing::ScriptedAssociations;
+using quorvane::testing::ScriptedDialogs;
 
 namespace {
 
@@ -54,7 +54,7 @@ class RunEndTest : public QObject {
 private slots:
     void listShowsThePagesCentredOverTheWindow() {
         ScopedConfigHome configHome;
-        RecordingDialogs dialogs;
+        ScriptedDialogs dialogs;
         ScriptedAssociations associations;
         app::EditorLauncher editors(dialogs, nullptr, associations);
         QWidget mainWindow;
@@ -76,13 +76,12 @@ private slots:
         QCOMPARE(Entries(*list), kThreePages);
         QCOMPARE(QApplication::focusWidget(), list);
         auto* hint = form.findChild<QLabel*>("Label1");
-        QCOMPARE(hint->text(),
-                 QStringLiteral("ﾌｧｲﾙ名をﾀﾞﾌﾞﾙｸﾘｯｸするとHTMLｴﾃﾞｨﾀが起動します。"));
+        QCOMPARE(hint->text(), QStringLiteral("ﾌｧｲﾙ名をﾀﾞﾌﾞﾙｸﾘｯｸするとHTMLｴﾃﾞｨﾀが起動します。"));
         QCOMPARE(hint->palette().color(QPalette::WindowText), QColor(128, 0, 0));
         auto* ok = form.findChild<QPushButton*>("Command1");
         QVERIFY(ok->isDefault());
-        QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint |
-                                         Qt::WindowMaximizeButtonHint)));
+        QVERIFY(
+            !(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
         // Enter in the list presses OK; it does not open the page.
         list->setCurrentRow(1);
@@ -94,7 +93,7 @@ private slots:
 
     void doubleClickOpensPagesAndTheListStaysOpen() {
         ScopedConfigHome configHome; // no HTML editor named: the associated program opens it
-        RecordingDialogs dialogs;
+        ScriptedDialogs dialogs;
         ScriptedAssociations associations;
         app::EditorLauncher editors(dialogs, nullptr, associations);
         app::HTMLListForm form(kThreePages, editors, nullptr);
@@ -127,7 +126,7 @@ private slots:
         QFETCH(bool, listShown);
         ScopedConfigHome configHome;
         SetAutoHTML(autoHTML);
-        RecordingDialogs dialogs;
+        ScriptedDialogs dialogs;
         ScriptedAssociations associations;
         app::EditorLauncher editors(dialogs, nullptr, associations);
         QStringList listed;

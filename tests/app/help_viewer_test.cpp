@@ -70,16 +70,26 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("title");
 
-        QTest::newRow("100") << 100 << "textfile.html" << "[ﾃｷｽﾄﾌｧｲﾙ] タブ";
-        QTest::newRow("101") << 101 << "color.html" << "色の設定";
-        QTest::newRow("102") << 102 << "font.html" << "フォントの設定";
-        QTest::newRow("200") << 200 << "htmlfile.html" << "[HTMLﾌｧｲﾙ] タブ";
-        QTest::newRow("300") << 300 << "header.html" << "[ﾍｯﾀﾞｰ] タブ";
-        QTest::newRow("400") << 400 << "footer.html" << "[ﾌｯﾀｰ] タブ";
-        QTest::newRow("500") << 500 << "special.html" << "[特殊設定] タブ";
-        QTest::newRow("800") << 800 << "about.html" << "バージョン情報";
-        QTest::newRow("1000") << 1000 << "settings.html" << "環境設定";
-        QTest::newRow("number without a topic") << 999 << "index.html" << "Quorvane ヘルプ — 目次";
+        QTest::newRow("100") << 100 << "textfile.html"
+                             << "[ﾃｷｽﾄﾌｧｲﾙ] タブ";
+        QTest::newRow("101") << 101 << "color.html"
+                             << "色の設定";
+        QTest::newRow("102") << 102 << "font.html"
+                             << "フォントの設定";
+        QTest::newRow("200") << 200 << "htmlfile.html"
+                             << "[HTMLﾌｧｲﾙ] タブ";
+        QTest::newRow("300") << 300 << "header.html"
+                             << "[ﾍｯﾀﾞｰ] タブ";
+        QTest::newRow("400") << 400 << "footer.html"
+                             << "[ﾌｯﾀｰ] タブ";
+        QTest::newRow("500") << 500 << "special.html"
+                             << "[特殊設定] タブ";
+        QTest::newRow("800") << 800 << "about.html"
+                             << "バージョン情報";
+        QTest::newRow("1000") << 1000 << "settings.html"
+                              << "環境設定";
+        QTest::newRow("number without a topic") << 999 << "index.html"
+                                                << "Quorvane ヘルプ — 目次";
     }
 
     void topicsOpenTheirPages() {
@@ -125,8 +135,8 @@ private slots:
                 QString target = match.captured(1).isEmpty() ? page : match.captured(1);
                 QVERIFY2(folder.exists(target), qPrintable(page + " -> " + target));
                 QString anchor = match.captured(2);
-                QVERIFY2(anchor.isEmpty() || ReadPage(folder.filePath(target))
-                                                 .contains("name=\"" + anchor + "\""),
+                QVERIFY2(anchor.isEmpty() ||
+                             ReadPage(folder.filePath(target)).contains("name=\"" + anchor + "\""),
                          qPrintable(page + " -> " + target + "#" + anchor));
                 if (page == "index.html")
                     linkedFromContents.insert(target);
@@ -161,9 +171,12 @@ private slots:
     void helpKeyOpensTheTopicOfTheFocusedControl_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("page");
-        QTest::newRow("control with a number") << "Command4" << "settings.html";
-        QTest::newRow("control without a number") << "OnHelp" << "index.html";
-        QTest::newRow("control in a frame with a number") << "SkipText" << "special.html";
+        QTest::newRow("control with a number") << "Command4"
+                                               << "settings.html";
+        QTest::newRow("control without a number") << "OnHelp"
+                                                  << "index.html";
+        QTest::newRow("control in a frame with a number") << "SkipText"
+                                                          << "special.html";
     }
 
     void helpKeyOpensTheTopicOfTheFocusedControl() {
