@@ -2,6 +2,7 @@
 
 #include "app/editors/editor_launcher.h"
 #include "app/window_placement.h"
+#include "ui/japanese_fonts.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -10,14 +11,12 @@
 namespace quorvane::app {
 namespace {
 
-// The hint under the list: dark red, the proportional gothic face at 11.25 point.
+// The hint under the list: dark red, the proportional gothic at 11.25 point.
 void StyleHint(QLabel& hint) {
     QPalette palette = hint.palette();
     palette.setColor(QPalette::WindowText, QColor(128, 0, 0));
     hint.setPalette(palette);
-    QFont font = hint.font();
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("IPAGothic")});
+    QFont font(QString::fromUtf8(ui::kProportionalGothic));
     font.setPointSizeF(11.25);
     hint.setFont(font);
 }
