@@ -75,7 +75,9 @@ void BootForm::AddLabels() {
     navy.setColor(QPalette::WindowText, kNavy);
     name->setPalette(navy);
     AddLabel(this, "Label2", QStringLiteral("Version"), QRect(112, 32, 57, 17), false);
-    AddLabel(this, "VersionLabel", VersionText(), QRect(168, 32, 73, 17), false);
+    QLabel* version = AddLabel(this, "VersionLabel", VersionText(), QRect(168, 32, 73, 17), false);
+    // The gothic here sets "Version" wider than the label beside it expects; keep them apart.
+    version->setIndent(4);
 }
 
 // The main window will open where it was at the last exit; the splash takes its place there.

@@ -5,11 +5,16 @@ target_sources(quorvane_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/boot_form.cpp
     ${CMAKE_CURRENT_LIST_DIR}/config_dialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/program_icon.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/shell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shell_messages.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/start_up.cpp
     ${CMAKE_CURRENT_LIST_DIR}/version_form.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_placement.cpp
 )
 
+add_executable(quorvane ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(quorvane PRIVATE quorvane_app)
+quorvane_warnings(quorvane)
 
 # The desktop icon is drawn by the program's own icon code, so the installed PNGs and the
 # windows' icon cannot drift apart.
@@ -33,6 +38,7 @@ add_custom_command(
     COMMENT "Drawing the program icon")
 add_custom_target(quorvane_icons ALL DEPENDS ${QUORVANE_ICON_FILES})
 
+install(TARGETS quorvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 foreach(size IN LISTS QUORVANE_ICON_SIZES)
     install(FILES ${QUORVANE_ICON_FOLDER}/${size}x${size}/quorvane.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

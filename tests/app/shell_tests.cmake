@@ -3,3 +3,5 @@ quorvane_gui_test(shell_dialogs_test ${CMAKE_CURRENT_LIST_DIR}/shell_dialogs_tes
                   LIBS quorvane_app)
 quorvane_gui_test(shell_program_picker_test ${CMAKE_CURRENT_LIST_DIR}/shell_program_picker_test.cpp
                   LIBS quorvane_ui)
+quorvane_gui_test(shell_start_test ${CMAKE_CURRENT_LIST_DIR}/shell_start_test.cpp
+                  LIBS quorvane_app)

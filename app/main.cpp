@@ -1,0 +1,26 @@
+// Quorvane: turns plain-text files and mail archives into HTML pages.
+#include "app/help/help_key.h"
+#include "app/help/help_viewer.h"
+#include "app/program_icon.h"
+#include "app/start_up.h"
+#include "ui/japanese_fonts.h"
+#include "ui/qt_dialog_service.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorvane"));
+    quorvane::ui::InstallJapaneseFonts();
+    QApplication::setWindowIcon(quorvane::app::ProgramIcon());
+
+    quorvane::app::HelpViewer help;
+    quorvane::ui::QtDialogService dialogs([&help](int topic) { help.ShowTopic(topic); });
+    quorvane::app::InstallHelpKey(application, help);
+
+    // Closing the main window ends the program at once, also with the help window still open.
+    quorvane::app::StartUp startUp(dialogs, help, [] { QCoreApplication::exit(0); });
+    startUp.Begin();
+    return QApplication::exec();
+}

@@ -1,0 +1,46 @@
+#include "app/start_up.h"
+
+#include "settings/settings_file.h"
+#include "ui/main_window.h"
+
+namespace quorvane::app {
+
+StartUp::StartUp(ui::DialogService& dialogs, HelpViewer& help, std::function<void()> endProgram)
+    : dialogs_(dialogs), shell_(dialogs, help, std::move(endProgram)) {}
+
+StartUp::~StartUp() = default;
+
+void StartUp::Begin() {
+    splash_ = std::make_unique<BootForm>();
+    // The program goes on when the splash closes: it ends only with the main window.
+    splash_->setAttribute(Qt::WA_QuitOnClose, false);
+    // Queued, so that the splash is not destroyed inside its own timer's signal.
+    connect(splash_.get(), &BootForm::Ticked, this, &StartUp::OnSplashReady,
+            Qt::QueuedConnection);
+    splash_->show();
+}
+
+void StartUp::OnSplashReady() {
+    if (window_ != nullptr || splash_ == nullptr || !splash_->BootReady())
+        return;
+    LoadMainWindow();
+    CloseSplash();
+    window_->show();
+    emit WindowShown();
+}
+
+// The window's load: every setting from the settings file (which applies the enable rules as
+// its last step), and nothing typed yet that a run would have to convert.
+void StartUp::LoadMainWindow() {
+    window_ = std::make_unique<ui::MainWindow>(dialogs_, shell_);
+    shell_.AttachWindow(*window_);
+    settings::LoadSettings(*window_);
+    window_->SetInputPending(false);
+}
+
+void StartUp::CloseSplash() {
+    splash_->close();
+    splash_.reset();
+}
+
+} // namespace quorvane::app
