@@ -1,7 +1,7 @@
 #include "app/boot_form.h"
 
-#include "app/program_icon.h"
 #include "app/product_texts.h"
+#include "app/program_icon.h"
 #include "settings/settings_file.h"
 #include "ui/japanese_fonts.h"
 
@@ -36,7 +36,7 @@ struct Edge {
     int width;
 };
 constexpr Edge kEdges[] = {
-    {QLine(0, 0, 328, 0), 5},   // top
+    {QLine(0, 0, 328, 0), 5},    // top
     {QLine(328, 0, 328, 64), 5}, // right
     {QLine(0, 0, 0, 64), 5},     // left
     {QLine(-1, 65, 327, 65), 3}, // bottom
@@ -44,8 +44,7 @@ constexpr Edge kEdges[] = {
 
 } // namespace
 
-BootForm::BootForm(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+BootForm::BootForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("BootForm"));
     setWindowTitle(ProductName());
     setFixedSize(kWidth, kHeight);
@@ -95,8 +94,8 @@ void BootForm::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     QPainter painter(this);
     for (const Edge& edge : kEdges) {
-        painter.setPen(QPen(palette().color(QPalette::WindowText), edge.width, Qt::SolidLine,
-                            Qt::FlatCap));
+        painter.setPen(
+            QPen(palette().color(QPalette::WindowText), edge.width, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(edge.line);
     }
 }

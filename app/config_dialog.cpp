@@ -27,8 +27,7 @@ constexpr unsigned kEditorPickerOptions =
     ui::file_dialog_option::kExplorerStyle | ui::file_dialog_option::kLongNames;
 static_assert(kEditorPickerOptions == 2627604);
 
-template <typename Control>
-Control* Place(Control* control, const char* name, const QRect& place) {
+template <typename Control> Control* Place(Control* control, const char* name, const QRect& place) {
     control->setObjectName(QLatin1String(name));
     control->setGeometry(place);
     ui::SetHelpContext(control, kHelpTopic);
@@ -42,9 +41,8 @@ QString FromUtf8(const std::string& text) {
 } // namespace
 
 Config::Config(ui::DialogService& dialogs, QWidget* mainWindow)
-    : QDialog(mainWindow,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::WindowCloseButtonHint),
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowCloseButtonHint),
       dialogs_(dialogs) {
     setObjectName(QStringLiteral("Config"));
     setWindowTitle(QStringLiteral("環境設定"));
@@ -65,16 +63,16 @@ void Config::AddControls() {
     htmlSel_ = Place(new QPushButton(QStringLiteral("…"), this), "HTMLSel", QRect(424, 40, 25, 17));
     autoHTML_ = Place(new QCheckBox(QStringLiteral("変換完了後、HTMLｴﾃﾞｨﾀを自動起動"), this),
                       "AutoHTML", QRect(80, 64, 217, 25));
-    headCheck_ =
-        Place(new QCheckBox(QStringLiteral("終了時にヘッダー情報を保存し、次回起動時にも使用"), this),
-              "HeadCheck", QRect(80, 96, 345, 17));
-    futCheck_ =
-        Place(new QCheckBox(QStringLiteral("終了時にフッター情報を保存し、次回起動時にも使用"), this),
-              "FutCheck", QRect(80, 120, 353, 17));
-    command2_ = Place(new QPushButton(QStringLiteral("Cancel"), this), "Command2",
-                      QRect(264, 160, 81, 25));
-    command1_ = Place(new QPushButton(QStringLiteral("OK"), this), "Command1",
-                      QRect(360, 160, 81, 25));
+    headCheck_ = Place(
+        new QCheckBox(QStringLiteral("終了時にヘッダー情報を保存し、次回起動時にも使用"), this),
+        "HeadCheck", QRect(80, 96, 345, 17));
+    futCheck_ = Place(
+        new QCheckBox(QStringLiteral("終了時にフッター情報を保存し、次回起動時にも使用"), this),
+        "FutCheck", QRect(80, 120, 353, 17));
+    command2_ =
+        Place(new QPushButton(QStringLiteral("Cancel"), this), "Command2", QRect(264, 160, 81, 25));
+    command1_ =
+        Place(new QPushButton(QStringLiteral("OK"), this), "Command1", QRect(360, 160, 81, 25));
     command1_->setDefault(true);
 
     connect(command1_, &QPushButton::clicked, this, &Config::OnOk);
@@ -85,7 +83,7 @@ void Config::AddControls() {
 
 // The paths and their pickers first, then the two commands, then the switches.
 void Config::SetTabOrder() {
-    QWidget* order[] = {textEdit_, textSel_,   htmlEdit_,  htmlSel_, command1_,
+    QWidget* order[] = {textEdit_, textSel_,  htmlEdit_,  htmlSel_, command1_,
                         command2_, autoHTML_, headCheck_, futCheck_};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
@@ -127,9 +125,13 @@ void Config::OnOk() {
     accept();
 }
 
-void Config::OnTextSel() { ChooseEditor(textEdit_, QStringLiteral("テキストエディタの指定")); }
+void Config::OnTextSel() {
+    ChooseEditor(textEdit_, QStringLiteral("テキストエディタの指定"));
+}
 
-void Config::OnHTMLSel() { ChooseEditor(htmlEdit_, QStringLiteral("HTMLエディタの指定")); }
+void Config::OnHTMLSel() {
+    ChooseEditor(htmlEdit_, QStringLiteral("HTMLエディタの指定"));
+}
 
 void ShowConfig(ui::DialogService& dialogs, QWidget* mainWindow) {
     Config dialog(dialogs, mainWindow);

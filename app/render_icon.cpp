@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
     const QString folder = QString::fromLocal8Bit(argv[1]);
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         const QString sizeFolder = folder + QStringLiteral("/%1x%1").arg(size);
-        if (!QDir().mkpath(sizeFolder) ||
-            !quorvane::app::DrawProgramIcon(size).save(sizeFolder + QStringLiteral("/quorvane.png"))) {
+        if (!QDir().mkpath(sizeFolder) || !quorvane::app::DrawProgramIcon(size).save(
+                                              sizeFolder + QStringLiteral("/quorvane.png"))) {
             std::fprintf(stderr, "cannot write the icon into %s\n", qPrintable(sizeFolder));
             return 1;
         }

@@ -21,19 +21,29 @@ void Shell::AttachWindow(ui::MainWindow& window) {
     editors_ = std::make_unique<EditorLauncher>(dialogs_, &window);
 }
 
-void Shell::StartTextEditor(const QString& path) { editors_->StartTextEditor(path); }
+void Shell::StartTextEditor(const QString& path) {
+    editors_->StartTextEditor(path);
+}
 
-void Shell::StartHTMLEditor(const QString& path) { editors_->StartHTMLEditor(path); }
+void Shell::StartHTMLEditor(const QString& path) {
+    editors_->StartHTMLEditor(path);
+}
 
 void Shell::FinishRun(const QStringList& pagesWritten, const QString& outFile) {
     app::FinishRun(pagesWritten, outFile, *editors_, window_);
 }
 
-void Shell::ShowHelpContents() { help_.ShowContents(); }
+void Shell::ShowHelpContents() {
+    help_.ShowContents();
+}
 
-void Shell::ShowAbout() { ShowVersionForm(window_); }
+void Shell::ShowAbout() {
+    ShowVersionForm(window_);
+}
 
-void Shell::ShowEnvironmentSettings() { ShowConfig(dialogs_, window_); }
+void Shell::ShowEnvironmentSettings() {
+    ShowConfig(dialogs_, window_);
+}
 
 // Typed input that no run has converted yet would be lost: ask first. Closing the window by its
 // frame does not come here and never asks.

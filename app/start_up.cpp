@@ -15,8 +15,7 @@ void StartUp::Begin() {
     // The program goes on when the splash closes: it ends only with the main window.
     splash_->setAttribute(Qt::WA_QuitOnClose, false);
     // Queued, so that the splash is not destroyed inside its own timer's signal.
-    connect(splash_.get(), &BootForm::Ticked, this, &StartUp::OnSplashReady,
-            Qt::QueuedConnection);
+    connect(splash_.get(), &BootForm::Ticked, this, &StartUp::OnSplashReady, Qt::QueuedConnection);
     splash_->show();
 }
 

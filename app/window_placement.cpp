@@ -11,8 +11,8 @@ void CentreOver(QWidget& dialog, const QWidget* owner) {
     // Before it is first shown a dialog has no frame yet; the owner's frame margins are the
     // best estimate of the one it will get.
     const QSize ownerFrame = outer.size() - owner->geometry().size();
-    const QSize dialogOuter = dialog.isVisible() ? dialog.frameGeometry().size()
-                                                 : dialog.size() + ownerFrame;
+    const QSize dialogOuter =
+        dialog.isVisible() ? dialog.frameGeometry().size() : dialog.size() + ownerFrame;
     dialog.move(outer.left() + (outer.width() - dialogOuter.width()) / 2,
                 outer.top() + (outer.height() - dialogOuter.height()) / 2);
 }

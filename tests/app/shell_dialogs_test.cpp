@@ -79,9 +79,8 @@ private slots:
     void ConfigLoadsTheSavedValues() {
         ScopedConfigHome home;
         const std::string longPath = "/opt/" + std::string(300, 'e') + "/editor";
-        WriteSettings(home, {"[Settings]", "TextEdit=" + longPath,
-                             "HTMLEdit=/usr/bin/html editor", "AutoHTML=1", "HeadCheck=1",
-                             "FutCheck=2"});
+        WriteSettings(home, {"[Settings]", "TextEdit=" + longPath, "HTMLEdit=/usr/bin/html editor",
+                             "AutoHTML=1", "HeadCheck=1", "FutCheck=2"});
         ScriptedDialogs dialogs;
         app::Config config(dialogs, nullptr);
         QCOMPARE(Control<QLineEdit>(config, "TextEdit")->text(), QString::fromStdString(longPath));
@@ -95,7 +94,8 @@ private slots:
     void ConfigOkWritesAllFiveKeys_data() {
         QTest::addColumn<QString>("textEditor");
         QTest::addColumn<bool>("tickHead");
-        QTest::addColumn<QStringList>("expected"); // TextEdit, HTMLEdit, AutoHTML, HeadCheck, FutCheck
+        QTest::addColumn<QStringList>(
+            "expected"); // TextEdit, HTMLEdit, AutoHTML, HeadCheck, FutCheck
         QTest::newRow("nothing changed")
             << QString() << false << QStringList{"", "", "0", "0", "0"};
         QTest::newRow("editor typed, header kept")
@@ -168,13 +168,15 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString chosen = QStringLiteral("/home/a/my tools/edit");
         QTest::newRow("text editor chosen")
-            << "TextSel" << "TextEdit" << QStringLiteral("テキストエディタの指定")
-            << QStringList{chosen} << chosen;
+            << "TextSel"
+            << "TextEdit" << QStringLiteral("テキストエディタの指定") << QStringList{chosen}
+            << chosen;
         QTest::newRow("HTML editor chosen")
-            << "HTMLSel" << "HTMLEdit" << QStringLiteral("HTMLエディタの指定")
-            << QStringList{chosen} << chosen;
+            << "HTMLSel"
+            << "HTMLEdit" << QStringLiteral("HTMLエディタの指定") << QStringList{chosen} << chosen;
         QTest::newRow("cancelled keeps the box")
-            << "HTMLSel" << "HTMLEdit" << QStringLiteral("HTMLエディタの指定") << QStringList{}
+            << "HTMLSel"
+            << "HTMLEdit" << QStringLiteral("HTMLエディタの指定") << QStringList{}
             << QStringLiteral("/usr/bin/old");
     }
     void ConfigPickersAskForAProgram() {
@@ -230,8 +232,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&config));
         QCOMPARE(config.focusWidget(), Control<QWidget>(config, "TextEdit"));
         QCOMPARE(TabChain(config, Control<QWidget>(config, "TextEdit")),
-                 (QStringList{"TextEdit", "TextSel", "HTMLEdit", "HTMLSel", "Command1",
-                              "Command2", "AutoHTML", "HeadCheck", "FutCheck"}));
+                 (QStringList{"TextEdit", "TextSel", "HTMLEdit", "HTMLSel", "Command1", "Command2",
+                              "AutoHTML", "HeadCheck", "FutCheck"}));
     }
 
     // F1 opens the topic that the focused control carries.
@@ -239,7 +241,7 @@ private slots:
         ScopedConfigHome home;
         ScriptedDialogs dialogs;
         app::Config config(dialogs, nullptr);
-        const QStringList controls{"TextEdit", "TextSel",  "HTMLEdit",  "HTMLSel", "AutoHTML",
+        const QStringList controls{"TextEdit",  "TextSel",  "HTMLEdit", "HTMLSel", "AutoHTML",
                                    "HeadCheck", "FutCheck", "Command1", "Command2"};
         for (const QString& name : controls)
             QCOMPARE(ui::HelpContextOf(Control<QWidget>(config, qPrintable(name))), 1000);
@@ -297,13 +299,12 @@ private slots:
         for (auto& dialog : shown) {
             dialog->show();
             QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-            const QPoint offset = dialog->frameGeometry().center() -
-                                  mainWindow.frameGeometry().center();
-            QVERIFY2(offset.manhattanLength() <= 2,
-                     qPrintable(QStringLiteral("%1 is off by %2, %3")
-                                    .arg(dialog->objectName())
-                                    .arg(offset.x())
-                                    .arg(offset.y())));
+            const QPoint offset =
+                dialog->frameGeometry().center() - mainWindow.frameGeometry().center();
+            QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1 is off by %2, %3")
+                                                                   .arg(dialog->objectName())
+                                                                   .arg(offset.x())
+                                                                   .arg(offset.y())));
         }
     }
 
@@ -311,10 +312,10 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QPoint>("expected");
         QTest::newRow("no settings file") << QStringList{} << QPoint(0, 0);
-        QTest::newRow("saved position") << QStringList{"[Settings]", "Left=1500", "Top=3015"}
-                                        << QPoint(100, 201);
-        QTest::newRow("not numbers") << QStringList{"[Settings]", "Left=x", "Top=-30"}
-                                     << QPoint(0, -2);
+        QTest::newRow("saved position")
+            << QStringList{"[Settings]", "Left=1500", "Top=3015"} << QPoint(100, 201);
+        QTest::newRow("not numbers")
+            << QStringList{"[Settings]", "Left=x", "Top=-30"} << QPoint(0, -2);
     }
     void SplashStandsAtTheSavedWindowPosition() {
         QFETCH(QStringList, lines);

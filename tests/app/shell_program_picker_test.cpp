@@ -71,8 +71,9 @@ private slots:
         });
         ui::QtDialogService dialogs;
         const QStringList chosen = dialogs.OpenFileDialog(
-            nullptr, {QStringLiteral("テキストエディタの指定"),
-                      QStringLiteral("EXE ﾌｧｲﾙ(*.EXE)|*.exe|すべてのﾌｧｲﾙ (*.*)|*.*"), 2627604, 100});
+            nullptr,
+            {QStringLiteral("テキストエディタの指定"),
+             QStringLiteral("EXE ﾌｧｲﾙ(*.EXE)|*.exe|すべてのﾌｧｲﾙ (*.*)|*.*"), 2627604, 100});
 
         QVERIFY(chosen.isEmpty());
         QCOMPARE(programs, (QStringList{"editor", "tools"}));

@@ -98,8 +98,8 @@ private slots:
     // the splash goes only once the window has loaded, just before the window shows.
     void StartShowsTheSplashUntilTheWindowHasLoaded() {
         ScopedConfigHome home;
-        WriteSettings(home, {"[Settings]", "Left=1500", "Top=3000", "[TextFile]",
-                             "FileSepText=<HR SIZE=3>"});
+        WriteSettings(
+            home, {"[Settings]", "Left=1500", "Top=3000", "[TextFile]", "FileSepText=<HR SIZE=3>"});
         ScriptedDialogs dialogs;
         app::HelpViewer help;
         app::StartUp startUp(dialogs, help, [] {});
@@ -261,8 +261,8 @@ private slots:
         if (folderIsAFile)
             quorvane::testing::WriteBytes(settingsFolder, "a file, not a folder");
         else
-            WriteSettings(home, {"[Settings]", "Left=0", "Top=0", "[TextFile]",
-                                 "FileSepText=<HR SIZE=1>"});
+            WriteSettings(
+                home, {"[Settings]", "Left=0", "Top=0", "[TextFile]", "FileSepText=<HR SIZE=1>"});
         const std::string old =
             ReadBytes(folderIsAFile ? settingsFolder : SettingsFile(home).string());
         ScriptedDialogs dialogs;
