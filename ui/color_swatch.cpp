@@ -6,7 +6,7 @@
 
 namespace quorvane::ui {
 
-ColorSwatch::ColorSwatch(QWidget *parent, const char *name, const QRect &place) : QLabel(parent) {
+ColorSwatch::ColorSwatch(QWidget* parent, const char* name, const QRect& place) : QLabel(parent) {
     setObjectName(QString::fromLatin1(name));
     setGeometry(place);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -26,13 +26,13 @@ void ColorSwatch::Show(std::optional<std::uint32_t> colour) {
     setPalette(palette);
 }
 
-void ColorSwatch::mousePressEvent(QMouseEvent *event) {
+void ColorSwatch::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         pressed_ = true;
     QLabel::mousePressEvent(event);
 }
 
-void ColorSwatch::mouseReleaseEvent(QMouseEvent *event) {
+void ColorSwatch::mouseReleaseEvent(QMouseEvent* event) {
     bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->pos());
     pressed_ = false;
     QLabel::mouseReleaseEvent(event);

@@ -13,7 +13,7 @@ class ColorSwatch : public QLabel {
     Q_OBJECT
 
 public:
-    ColorSwatch(QWidget *parent, const char *name, const QRect &place);
+    ColorSwatch(QWidget* parent, const char* name, const QRect& place);
 
     // `colour` as 0xRRGGBB; nothing for "not specified".
     void Show(std::optional<std::uint32_t> colour);
@@ -22,8 +22,8 @@ signals:
     void clicked();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     bool pressed_ = false;

@@ -10,8 +10,8 @@
 namespace quorvane::ui {
 namespace {
 
-QProgressBar *AddProgressBar(QWidget *window, const char *name, const QRect &place) {
-    auto *bar = new QProgressBar(window);
+QProgressBar* AddProgressBar(QWidget* window, const char* name, const QRect& place) {
+    auto* bar = new QProgressBar(window);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setGeometry(place);
     bar->setTextVisible(false);
@@ -21,7 +21,7 @@ QProgressBar *AddProgressBar(QWidget *window, const char *name, const QRect &pla
 
 } // namespace
 
-CommandStrip::CommandStrip(QWidget *window) {
+CommandStrip::CommandStrip(QWidget* window) {
     exec = AddButton(window, "Exec", "実行(&E)", {8, 344, 73, 25});
     exec->setDefault(true);
     onHelp = AddButton(window, "OnHelp", "ﾍﾙﾌﾟ(&H)", {88, 344, 73, 25});
@@ -42,7 +42,7 @@ CommandStrip::CommandStrip(QWidget *window) {
 }
 
 void CommandStrip::ShowBusy(bool busy) {
-    for (QPushButton *command : {exec, onHelp, about, command4})
+    for (QPushButton* command : {exec, onHelp, about, command4})
         command->setVisible(!busy);
     fileProgress->setVisible(busy);
     lineProgress->setVisible(busy);

@@ -12,16 +12,16 @@ namespace quorvane::ui {
 // conversion runs, and the window's hidden list of the pages the last run wrote. All are
 // placed in the window's client area.
 struct CommandStrip {
-    explicit CommandStrip(QWidget *window);
+    explicit CommandStrip(QWidget* window);
 
-    QPushButton *exec = nullptr;
-    QPushButton *onHelp = nullptr;
-    QPushButton *about = nullptr;
-    QPushButton *command4 = nullptr; // 環境設定
-    QPushButton *endCommand = nullptr;
-    QProgressBar *fileProgress = nullptr; // ProgressBar1
-    QProgressBar *lineProgress = nullptr; // ProgressBar2
-    QListWidget *outFileList = nullptr;
+    QPushButton* exec = nullptr;
+    QPushButton* onHelp = nullptr;
+    QPushButton* about = nullptr;
+    QPushButton* command4 = nullptr; // 環境設定
+    QPushButton* endCommand = nullptr;
+    QProgressBar* fileProgress = nullptr; // ProgressBar1
+    QProgressBar* lineProgress = nullptr; // ProgressBar2
+    QListWidget* outFileList = nullptr;
 
     // Busy: the commands give way to the progress bars; idle: the other way round.
     void ShowBusy(bool busy);

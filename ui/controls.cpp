@@ -14,7 +14,7 @@
 namespace quorvane::ui {
 namespace {
 
-template <typename Control> Control *Place(Control *control, const char *name, const QRect &place) {
+template <typename Control> Control* Place(Control* control, const char* name, const QRect& place) {
     if (name != nullptr)
         control->setObjectName(QString::fromLatin1(name));
     control->setGeometry(place);
@@ -23,66 +23,66 @@ template <typename Control> Control *Place(Control *control, const char *name, c
 
 } // namespace
 
-QLabel *AddLabel(QWidget *parent, const char *name, const char *caption, const QRect &place) {
+QLabel* AddLabel(QWidget* parent, const char* name, const char* caption, const QRect& place) {
     return Place(new QLabel(QString::fromUtf8(caption), parent), name, place);
 }
 
-QLineEdit *AddEntry(QWidget *parent, const char *name, const QRect &place) {
-    auto *entry = Place(new QLineEdit(parent), name, place);
+QLineEdit* AddEntry(QWidget* parent, const char* name, const QRect& place) {
+    auto* entry = Place(new QLineEdit(parent), name, place);
     // The fields are short; the small margins keep the text whole in the window's low boxes.
     entry->setTextMargins(0, 0, 0, 0);
     return entry;
 }
 
-QPushButton *AddButton(QWidget *parent, const char *name, const char *caption, const QRect &place) {
-    auto *button = Place(new QPushButton(QString::fromUtf8(caption), parent), name, place);
+QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, const QRect& place) {
+    auto* button = Place(new QPushButton(QString::fromUtf8(caption), parent), name, place);
     button->setAutoDefault(true);
     return button;
 }
 
-QCheckBox *AddCheck(QWidget *parent, const char *name, const char *caption, const QRect &place,
+QCheckBox* AddCheck(QWidget* parent, const char* name, const char* caption, const QRect& place,
                     bool ticked) {
-    auto *check = Place(new QCheckBox(QString::fromUtf8(caption), parent), name, place);
+    auto* check = Place(new QCheckBox(QString::fromUtf8(caption), parent), name, place);
     check->setChecked(ticked);
     return check;
 }
 
-QListWidget *AddList(QWidget *parent, const char *name, const QRect &place) {
-    auto *list = Place(new QListWidget(parent), name, place);
+QListWidget* AddList(QWidget* parent, const char* name, const QRect& place) {
+    auto* list = Place(new QListWidget(parent), name, place);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSortingEnabled(false);
     list->setUniformItemSizes(true);
     return list;
 }
 
-QGroupBox *AddFrame(QWidget *parent, const char *caption, const QRect &place) {
-    auto *frame = Place(new QGroupBox(QString::fromUtf8(caption), parent), nullptr, place);
+QGroupBox* AddFrame(QWidget* parent, const char* caption, const QRect& place) {
+    auto* frame = Place(new QGroupBox(QString::fromUtf8(caption), parent), nullptr, place);
     frame->setStyleSheet(QStringLiteral("QGroupBox::title { color: #000080; }"));
     return frame;
 }
 
-QFrame *AddLine(QWidget *parent, const char *name, int x1, int y, int x2) {
-    auto *line = Place(new QFrame(parent), name, QRect(x1, y - 1, x2 - x1 + 1, 2));
+QFrame* AddLine(QWidget* parent, const char* name, int x1, int y, int x2) {
+    auto* line = Place(new QFrame(parent), name, QRect(x1, y - 1, x2 - x1 + 1, 2));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     return line;
 }
 
-void SetEntryBackground(QLineEdit *entry, const QColor &colour) {
+void SetEntryBackground(QLineEdit* entry, const QColor& colour) {
     QPalette palette = entry->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::Base, colour);
     entry->setPalette(palette);
 }
 
-void GiveHelpContext(QWidget *container, int topic) {
-    for (QWidget *child : container->findChildren<QWidget *>()) {
+void GiveHelpContext(QWidget* container, int topic) {
+    for (QWidget* child : container->findChildren<QWidget*>()) {
         if (!child->property(kHelpContextProperty).isValid())
             SetHelpContext(child, topic);
     }
 }
 
-void SetNoHelpContext(QWidget *widget) {
+void SetNoHelpContext(QWidget* widget) {
     SetHelpContext(widget, 0);
 }
 

@@ -19,26 +19,26 @@ namespace quorvane::ui {
 // their container; each is named after its setting (its object name), so that the settings
 // store, the tests and the shell find it by that name. Captions are UTF-8.
 
-QLabel *AddLabel(QWidget *parent, const char *name, const char *caption, const QRect &place);
-QLineEdit *AddEntry(QWidget *parent, const char *name, const QRect &place);
+QLabel* AddLabel(QWidget* parent, const char* name, const char* caption, const QRect& place);
+QLineEdit* AddEntry(QWidget* parent, const char* name, const QRect& place);
 // Enter on a focused button presses it; elsewhere Enter presses the window's default button.
-QPushButton *AddButton(QWidget *parent, const char *name, const char *caption, const QRect &place);
-QCheckBox *AddCheck(QWidget *parent, const char *name, const char *caption, const QRect &place,
+QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, const QRect& place);
+QCheckBox* AddCheck(QWidget* parent, const char* name, const char* caption, const QRect& place,
                     bool ticked);
-QListWidget *AddList(QWidget *parent, const char *name, const QRect &place);
+QListWidget* AddList(QWidget* parent, const char* name, const QRect& place);
 // A frame whose caption is drawn in navy.
-QGroupBox *AddFrame(QWidget *parent, const char *caption, const QRect &place);
+QGroupBox* AddFrame(QWidget* parent, const char* caption, const QRect& place);
 // An etched horizontal line from x1 to x2 at height y.
-QFrame *AddLine(QWidget *parent, const char *name, int x1, int y, int x2);
+QFrame* AddLine(QWidget* parent, const char* name, int x1, int y, int x2);
 
 // Paints an entry box's background, whether it is enabled or not.
-void SetEntryBackground(QLineEdit *entry, const QColor &colour);
+void SetEntryBackground(QLineEdit* entry, const QColor& colour);
 // The background of a disabled entry box whose field does not apply.
 inline const QColor kUnavailableGrey{0xC0, 0xC0, 0xC0};
 
 // Gives every control under `container` that has no help topic of its own the topic `topic`.
-void GiveHelpContext(QWidget *container, int topic);
+void GiveHelpContext(QWidget* container, int topic);
 // Marks a control as having no help topic, so that GiveHelpContext passes it by.
-void SetNoHelpContext(QWidget *widget);
+void SetNoHelpContext(QWidget* widget);
 
 } // namespace quorvane::ui

@@ -42,25 +42,28 @@ public:
 
     // The files chosen, as full paths in the order the dialog gave them: one path, or several
     // when the options allow several files. Empty when the user cancelled.
-    [[nodiscard]] virtual QStringList OpenFileDialog(QWidget *parent,
-                                                     const FileDialogRequest &request) = 0;
+    [[nodiscard]] virtual QStringList OpenFileDialog(QWidget* parent,
+                                                     const FileDialogRequest& request) = 0;
     // The full path chosen for saving; empty when the user cancelled.
-    [[nodiscard]] virtual QString SaveFileDialog(QWidget *parent,
-                                                 const FileDialogRequest &request) = 0;
+    [[nodiscard]] virtual QString SaveFileDialog(QWidget* parent,
+                                                 const FileDialogRequest& request) = 0;
     // The face name of the chosen font; nothing when the user cancelled.
-    [[nodiscard]] virtual std::optional<QString>
-    ChooseFontName(QWidget *parent, const QString &title, unsigned options, int helpContext) = 0;
+    [[nodiscard]] virtual std::optional<QString> ChooseFontName(QWidget* parent,
+                                                                const QString& title,
+                                                                unsigned options,
+                                                                int helpContext) = 0;
     // The chosen colour as a number with red in bits 0-7, green in bits 8-15 and blue in bits
     // 16-23; nothing when the user cancelled.
-    [[nodiscard]] virtual std::optional<std::uint32_t>
-    ChooseColor(QWidget *parent, const QString &title, int helpContext) = 0;
+    [[nodiscard]] virtual std::optional<std::uint32_t> ChooseColor(QWidget* parent,
+                                                                   const QString& title,
+                                                                   int helpContext) = 0;
 
     // The error box: the stop sound, then a message with the stop icon, one OK button and the
     // caption "Quorvane".
-    virtual void ShowError(QWidget *parent, const QString &message) = 0;
+    virtual void ShowError(QWidget* parent, const QString& message) = 0;
     // A question before something is lost or replaced: `sound`, then the stop icon, Yes and No
     // with No the default, the caption "Quorvane". Each CR or LF of `message` starts a new line.
-    [[nodiscard]] virtual bool AskYesNo(QWidget *parent, const QString &message, Sound sound) = 0;
+    [[nodiscard]] virtual bool AskYesNo(QWidget* parent, const QString& message, Sound sound) = 0;
     virtual void Beep(Sound sound) = 0;
 };
 

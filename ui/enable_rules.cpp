@@ -22,8 +22,8 @@ bool ExecRule(bool outFileFilled, bool fileNameFilled, int fileCount) {
     return outFileFilled && (fileCount > 0 || fileNameFilled);
 }
 
-FileListEnables FileListRule(const FileListState &state) {
-    const ListState &files = state.files;
+FileListEnables FileListRule(const FileListState& state) {
+    const ListState& files = state.files;
     FileListEnables enables;
     enables.add = state.fileNameFilled;
     enables.autoSplit = state.fileNameFilled || files.count > 0;

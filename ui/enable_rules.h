@@ -25,7 +25,7 @@ struct ListGroupEnables {
     bool down = false;
     bool replace = false;
 
-    bool operator==(const ListGroupEnables &) const = default;
+    bool operator==(const ListGroupEnables&) const = default;
 };
 
 [[nodiscard]] ListGroupEnables ListGroupRule(bool entryFilled, ListState list);
@@ -36,7 +36,7 @@ struct SkipGroupEnables {
     bool entryAndList = false; // the entry box (grey when disabled) and the list
     ListGroupEnables buttons;
 
-    bool operator==(const SkipGroupEnables &) const = default;
+    bool operator==(const SkipGroupEnables&) const = default;
 };
 
 [[nodiscard]] SkipGroupEnables SkipGroupRule(bool skipTicked, bool entryFilled, ListState list);
@@ -60,9 +60,9 @@ struct FileListEnables {
     bool up = false;
     bool down = false;
 
-    bool operator==(const FileListEnables &) const = default;
+    bool operator==(const FileListEnables&) const = default;
 };
 
-[[nodiscard]] FileListEnables FileListRule(const FileListState &state);
+[[nodiscard]] FileListEnables FileListRule(const FileListState& state);
 
 } // namespace quorvane::ui

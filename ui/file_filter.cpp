@@ -2,7 +2,7 @@
 
 namespace quorvane::ui {
 
-QList<FileFilterChoice> ParseFileFilter(const QString &filter) {
+QList<FileFilterChoice> ParseFileFilter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QList<FileFilterChoice> choices;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
@@ -12,7 +12,7 @@ QList<FileFilterChoice> ParseFileFilter(const QString &filter) {
 
 namespace {
 
-QString CaseBlindGlob(const QString &glob) {
+QString CaseBlindGlob(const QString& glob) {
     if (glob == QLatin1String("*.*") || glob == QLatin1String("*"))
         return QStringLiteral("*");
     QString result;
@@ -29,18 +29,18 @@ QString CaseBlindGlob(const QString &glob) {
 
 } // namespace
 
-QString CaseBlindPattern(const QString &pattern) {
+QString CaseBlindPattern(const QString& pattern) {
     QStringList globs;
-    for (const QString &glob : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    for (const QString& glob : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         globs.append(CaseBlindGlob(glob.trimmed()));
     return globs.join(QLatin1Char(' '));
 }
 
-QStringList QtNameFilters(const QString &filter) {
+QStringList QtNameFilters(const QString& filter) {
     QStringList filters;
-    for (const FileFilterChoice &choice : ParseFileFilter(filter))
-        filters.append(choice.description + QStringLiteral(" (") +
-                       CaseBlindPattern(choice.pattern) + QLatin1Char(')'));
+    for (const FileFilterChoice& choice : ParseFileFilter(filter))
+        filters.append(choice.description + QStringLiteral(" (") + CaseBlindPattern(choice.pattern) +
+                       QLatin1Char(')'));
     return filters;
 }
 

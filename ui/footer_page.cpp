@@ -11,10 +11,10 @@
 
 namespace quorvane::ui {
 
-FooterPage::FooterPage(QWidget *tabControl) : TabPage(tabControl) {
+FooterPage::FooterPage(QWidget* tabControl) : TabPage(tabControl) {
     setObjectName(QStringLiteral("FooterPage"));
-    QWidget *page = Canvas();
-    QWidget *footer =
+    QWidget* page = Canvas();
+    QWidget* footer =
         AddFrame(page, "ﾌｯﾀｰ情報　＜ﾌｯﾀｰﾌｧｲﾙは、ﾌｯﾀｰ情報の後に追加されます＞", {8, 32, 481, 249});
     futText = AddEntry(footer, "FutText", {8, 16, 465, 18});
     AddLine(footer, "Line3", 6, 36, 473);

@@ -13,18 +13,18 @@ class FooterPage : public TabPage {
     Q_OBJECT
 
 public:
-    explicit FooterPage(QWidget *tabControl);
+    explicit FooterPage(QWidget* tabControl);
 
-    QLineEdit *futText = nullptr;
-    QPushButton *futAdd = nullptr;
-    QPushButton *futRep = nullptr;
-    QListWidget *futList = nullptr;
-    QPushButton *futUp = nullptr;
-    QPushButton *futDown = nullptr;
-    QPushButton *futDel = nullptr;
-    QLineEdit *futName = nullptr;
-    QPushButton *futFile = nullptr;
-    QPushButton *futEdit = nullptr;
+    QLineEdit* futText = nullptr;
+    QPushButton* futAdd = nullptr;
+    QPushButton* futRep = nullptr;
+    QListWidget* futList = nullptr;
+    QPushButton* futUp = nullptr;
+    QPushButton* futDown = nullptr;
+    QPushButton* futDel = nullptr;
+    QLineEdit* futName = nullptr;
+    QPushButton* futFile = nullptr;
+    QPushButton* futEdit = nullptr;
 };
 
 } // namespace quorvane::ui

@@ -15,12 +15,12 @@ namespace quorvane::ui {
 namespace {
 
 struct ColourRow {
-    const char *labelName;
-    const char *caption;
-    const char *swatchName;
-    const char *fieldName;
-    const char *pickerName;
-    const char *dialogTitle;
+    const char* labelName;
+    const char* caption;
+    const char* swatchName;
+    const char* fieldName;
+    const char* pickerName;
+    const char* dialogTitle;
     int labelX;
     int labelWidth;
     int swatchX; // the field and the button follow the swatch
@@ -37,7 +37,7 @@ constexpr ColourRow kColourRows[] = {
      304, 88},
 };
 
-HeaderPage::Colour AddColourRow(QWidget *frame, const ColourRow &row) {
+HeaderPage::Colour AddColourRow(QWidget* frame, const ColourRow& row) {
     AddLabel(frame, row.labelName, row.caption, {row.labelX, row.y, row.labelWidth, 17});
     HeaderPage::Colour colour;
     colour.swatch = new ColorSwatch(frame, row.swatchName, {row.swatchX, row.y, 65, 19});
@@ -49,10 +49,10 @@ HeaderPage::Colour AddColourRow(QWidget *frame, const ColourRow &row) {
 
 } // namespace
 
-HeaderPage::HeaderPage(QWidget *tabControl) : TabPage(tabControl) {
+HeaderPage::HeaderPage(QWidget* tabControl) : TabPage(tabControl) {
     setObjectName(QStringLiteral("HeaderPage"));
-    QWidget *page = Canvas();
-    QWidget *header = AddFrame(page, "ﾍｯﾀﾞｰ情報　＜ﾍｯﾀﾞｰﾌｧｲﾙは、ﾍｯﾀﾞｰ情報の後に追加されます＞",
+    QWidget* page = Canvas();
+    QWidget* header = AddFrame(page, "ﾍｯﾀﾞｰ情報　＜ﾍｯﾀﾞｰﾌｧｲﾙは、ﾍｯﾀﾞｰ情報の後に追加されます＞",
                                {8, 32, 481, 249});
     AddLabel(header, "Label8", "フォント", {8, 24, 49, 17});
     fontText = AddEntry(header, "FontText", {56, 24, 249, 18});
@@ -60,14 +60,14 @@ HeaderPage::HeaderPage(QWidget *tabControl) : TabPage(tabControl) {
     AddLabel(header, "Label16", "BaseFontサイズ", {352, 24, 89, 17});
     baseSize = AddEntry(header, "BaseSize", {440, 24, 25, 18});
 
-    QWidget *background = AddFrame(header, "背景", {8, 48, 465, 113});
+    QWidget* background = AddFrame(header, "背景", {8, 48, 465, 113});
     AddLabel(background, "Label9", "画像", {8, 16, 33, 17});
     pictName = AddEntry(background, "PictName", {56, 16, 377, 18});
     pictSel = AddButton(background, "PictSel", "…", {432, 16, 25, 17});
     for (std::size_t i = 0; i < colours.size(); ++i)
         colours[i] = AddColourRow(background, kColourRows[i]);
 
-    QLabel *hint = AddLabel(header, "Label15",
+    QLabel* hint = AddLabel(header, "Label15",
                             "未指定にする時は、文字列を消去して下さい。　（スペースは不可）",
                             {8, 168, 425, 17});
     QPalette maroon = hint->palette();

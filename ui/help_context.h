@@ -8,12 +8,12 @@ namespace quorvane::ui {
 // focused control opens that topic.
 inline constexpr char kHelpContextProperty[] = "helpContext";
 
-inline void SetHelpContext(QWidget *widget, int topic) {
+inline void SetHelpContext(QWidget* widget, int topic) {
     widget->setProperty(kHelpContextProperty, topic);
 }
 
 // The topic of `widget`, or 0 when it carries none.
-inline int HelpContextOf(const QWidget *widget) {
+inline int HelpContextOf(const QWidget* widget) {
     return widget ? widget->property(kHelpContextProperty).toInt() : 0;
 }
 

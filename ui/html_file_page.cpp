@@ -15,8 +15,8 @@ namespace quorvane::ui {
 namespace {
 
 // The arrows between a rule's line start and its HTML.
-void AddArrow(QWidget *parent, const char *name, const QRect &place) {
-    QLabel *arrow = AddLabel(parent, name, "→", place);
+void AddArrow(QWidget* parent, const char* name, const QRect& place) {
+    QLabel* arrow = AddLabel(parent, name, "→", place);
     QFont font(QString::fromUtf8(kProportionalGothic));
     font.setPointSizeF(9.75);
     font.setBold(true);
@@ -25,13 +25,13 @@ void AddArrow(QWidget *parent, const char *name, const QRect &place) {
 
 } // namespace
 
-HtmlFilePage::HtmlFilePage(QWidget *tabControl) : TabPage(tabControl) {
+HtmlFilePage::HtmlFilePage(QWidget* tabControl) : TabPage(tabControl) {
     setObjectName(QStringLiteral("HtmlFilePage"));
-    QWidget *page = Canvas();
+    QWidget* page = Canvas();
     AddLabel(page, "Label1", "タイトル：", {16, 32, 49, 17});
     title = AddEntry(page, "Title", {16, 48, 465, 18});
 
-    QWidget *rules = AddFrame(page, "変換規則　＜行頭からの文字を識別＞", {8, 72, 481, 209});
+    QWidget* rules = AddFrame(page, "変換規則　＜行頭からの文字を識別＞", {8, 72, 481, 209});
     text1 = AddEntry(rules, "Text1", {8, 16, 121, 18});
     AddArrow(rules, "Label6", {128, 16, 17, 17});
     text2 = AddEntry(rules, "Text2", {144, 16, 329, 18});

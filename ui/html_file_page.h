@@ -14,19 +14,19 @@ class HtmlFilePage : public TabPage {
     Q_OBJECT
 
 public:
-    explicit HtmlFilePage(QWidget *tabControl);
+    explicit HtmlFilePage(QWidget* tabControl);
 
-    QLineEdit *title = nullptr;
-    QLineEdit *text1 = nullptr;
-    QLineEdit *text2 = nullptr;
-    QPushButton *listAdd = nullptr;
-    QPushButton *chgRep = nullptr;
-    QListWidget *list1 = nullptr;
-    QListWidget *list2 = nullptr;
-    QPushButton *listDel = nullptr;
-    QLineEdit *outFile = nullptr;
-    QPushButton *outSelect = nullptr;
-    QPushButton *htmlEdit = nullptr;
+    QLineEdit* title = nullptr;
+    QLineEdit* text1 = nullptr;
+    QLineEdit* text2 = nullptr;
+    QPushButton* listAdd = nullptr;
+    QPushButton* chgRep = nullptr;
+    QListWidget* list1 = nullptr;
+    QListWidget* list2 = nullptr;
+    QPushButton* listDel = nullptr;
+    QLineEdit* outFile = nullptr;
+    QPushButton* outSelect = nullptr;
+    QPushButton* htmlEdit = nullptr;
 };
 
 } // namespace quorvane::ui

@@ -19,10 +19,10 @@ const QStringList kProportionalCandidates = {
     QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic"),     QStringLiteral("IPAGothic"),
 };
 
-QStringList Installed(const QStringList &candidates) {
+QStringList Installed(const QStringList& candidates) {
     const QStringList families = QFontDatabase::families();
     QStringList found;
-    for (const QString &candidate : candidates)
+    for (const QString& candidate : candidates)
         if (families.contains(candidate, Qt::CaseInsensitive))
             found.append(candidate);
     return found;

@@ -7,20 +7,20 @@
 
 namespace quorvane::ui {
 
-int SelectedIndex(const QListWidget *list) {
+int SelectedIndex(const QListWidget* list) {
     const QModelIndexList selected = list->selectionModel()->selectedIndexes();
     return selected.isEmpty() ? -1 : selected.constFirst().row();
 }
 
-ListGroup::ListGroup(const ListGroupControls &controls, const ListGroupBehaviour &behaviour,
-                     std::function<void()> applyRule, QObject *parent)
+ListGroup::ListGroup(const ListGroupControls& controls, const ListGroupBehaviour& behaviour,
+                     std::function<void()> applyRule, QObject* parent)
     : QObject(parent), controls_(controls), behaviour_(behaviour),
       applyRule_(std::move(applyRule)) {
     Connect();
 }
 
 void ListGroup::Connect() {
-    auto connectButton = [this](QPushButton *button, void (ListGroup::*operation)()) {
+    auto connectButton = [this](QPushButton* button, void (ListGroup::*operation)()) {
         if (button != nullptr)
             connect(button, &QPushButton::clicked, this, operation);
     };
@@ -32,12 +32,12 @@ void ListGroup::Connect() {
 
     // A selection made by the user or from code picks the entry; a click on the entry that is
     // already selected picks it again.
-    for (QListWidget *list : {controls_.list, controls_.pairedList}) {
+    for (QListWidget* list : {controls_.list, controls_.pairedList}) {
         if (list == nullptr)
             continue;
         connect(list, &QListWidget::itemSelectionChanged, this, [this, list] {
             if (controls_.pairedList != nullptr) {
-                QListWidget *other = list == controls_.list ? controls_.pairedList : controls_.list;
+                QListWidget* other = list == controls_.list ? controls_.pairedList : controls_.list;
                 int index = SelectedIndex(list);
                 if (SelectedIndex(other) != index) {
                     QSignalBlocker quiet(other);
@@ -58,7 +58,7 @@ ListState ListGroup::State() const {
 }
 
 void ListGroup::SelectQuietly(int index) {
-    for (QListWidget *list : {controls_.list, controls_.pairedList}) {
+    for (QListWidget* list : {controls_.list, controls_.pairedList}) {
         if (list == nullptr)
             continue;
         QSignalBlocker quiet(list);
@@ -79,10 +79,10 @@ void ListGroup::Select(int index) {
 void ListGroup::Pick() {
     if (behaviour_.pickFillsEntry) {
         int index = SelectedIndex(controls_.list);
-        auto show = [index](QLineEdit *entry, QListWidget *list) {
+        auto show = [index](QLineEdit* entry, QListWidget* list) {
             if (entry == nullptr || list == nullptr)
                 return;
-            QListWidgetItem *item = index >= 0 ? list->item(index) : nullptr;
+            QListWidgetItem* item = index >= 0 ? list->item(index) : nullptr;
             entry->setText(item != nullptr ? item->text() : QString());
         };
         show(controls_.entry, controls_.list);
@@ -98,10 +98,10 @@ void ListGroup::ClearEntries() {
         controls_.pairedEntry->clear();
 }
 
-void ListGroup::FocusAfter(QPushButton *button, bool keepFocus) {
-    if (keepFocus && button != nullptr)
-        button->setFocus();
-    else
+void ListGroup::FocusAfter(bool keepFocus) {
+    // Keeping the focus leaves it where the click put it: on the button, or, once the emptied
+    // entry box has disabled the button, on the control after it.
+    if (!keepFocus)
         controls_.entry->setFocus();
 }
 
@@ -114,7 +114,7 @@ void ListGroup::Add() {
         if (behaviour_.addEmptiesEntry)
             ClearEntries();
     }
-    FocusAfter(controls_.add, behaviour_.addKeepsFocus);
+    FocusAfter(behaviour_.addKeepsFocus);
     applyRule_();
 }
 
@@ -126,7 +126,7 @@ void ListGroup::Replace() {
             controls_.pairedList->item(index)->setText(controls_.pairedEntry->text());
         ClearEntries();
     }
-    FocusAfter(controls_.replace, behaviour_.replaceKeepsFocus);
+    FocusAfter(behaviour_.replaceKeepsFocus);
     applyRule_();
 }
 
@@ -136,7 +136,7 @@ void ListGroup::Remove() {
         applyRule_();
         return;
     }
-    for (QListWidget *list : {controls_.list, controls_.pairedList}) {
+    for (QListWidget* list : {controls_.list, controls_.pairedList}) {
         if (list == nullptr)
             continue;
         QSignalBlocker quiet(list);
@@ -162,7 +162,7 @@ void ListGroup::Move(int offset) {
     }
     {
         QSignalBlocker quiet(controls_.list);
-        QListWidgetItem *item = controls_.list->takeItem(from);
+        QListWidgetItem* item = controls_.list->takeItem(from);
         controls_.list->insertItem(to, item);
     }
     Select(to);

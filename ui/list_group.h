@@ -15,16 +15,16 @@ namespace quorvane::ui {
 // The controls of one list group: an entry box above a list, and the buttons beside it. A
 // button the group lacks stays nullptr.
 struct ListGroupControls {
-    QLineEdit *entry = nullptr;
-    QListWidget *list = nullptr;
-    QPushButton *add = nullptr;     // ▼
-    QPushButton *replace = nullptr; // 更新
-    QPushButton *remove = nullptr;  // DEL
-    QPushButton *up = nullptr;      // ↑
-    QPushButton *down = nullptr;    // ↓
+    QLineEdit* entry = nullptr;
+    QListWidget* list = nullptr;
+    QPushButton* add = nullptr;     // ▼
+    QPushButton* replace = nullptr; // 更新
+    QPushButton* remove = nullptr;  // DEL
+    QPushButton* up = nullptr;      // ↑
+    QPushButton* down = nullptr;    // ↓
     // The rules group edits pairs: a second entry box and list that go in step with the first.
-    QLineEdit *pairedEntry = nullptr;
-    QListWidget *pairedList = nullptr;
+    QLineEdit* pairedEntry = nullptr;
+    QListWidget* pairedList = nullptr;
 };
 
 // Where the groups differ from one another.
@@ -34,7 +34,8 @@ struct ListGroupBehaviour {
     bool pickFillsEntry = true;
     // ▼ empties the entry box; the rules group keeps the pair, so ▼ again adds it again.
     bool addEmptiesEntry = true;
-    // The focus stays on ▼ (or 更新) after a click instead of going back to the entry box.
+    // The focus stays where the click of ▼ (or 更新) put it instead of going back to the entry
+    // box.
     bool addKeepsFocus = false;
     bool replaceKeepsFocus = false;
     // Deleting the last entry leaves the entry box as it was (the footer group).
@@ -50,8 +51,8 @@ class ListGroup : public QObject {
     Q_OBJECT
 
 public:
-    ListGroup(const ListGroupControls &controls, const ListGroupBehaviour &behaviour,
-              std::function<void()> applyRule, QObject *parent);
+    ListGroup(const ListGroupControls& controls, const ListGroupBehaviour& behaviour,
+              std::function<void()> applyRule, QObject* parent);
 
     // The list's state, for the enable rules.
     [[nodiscard]] ListState State() const;
@@ -70,7 +71,7 @@ private:
     void Move(int offset);
     void SelectQuietly(int index);
     void ClearEntries();
-    void FocusAfter(QPushButton *button, bool keepFocus);
+    void FocusAfter(bool keepFocus);
 
     ListGroupControls controls_;
     ListGroupBehaviour behaviour_;
@@ -78,6 +79,6 @@ private:
 };
 
 // The index of the selected entry of a single-selection list, -1 for none.
-[[nodiscard]] int SelectedIndex(const QListWidget *list);
+[[nodiscard]] int SelectedIndex(const QListWidget* list);
 
 } // namespace quorvane::ui

@@ -24,7 +24,7 @@
 
 namespace quorvane::ui {
 
-MainWindow::MainWindow(DialogService &dialogs, ShellServices &shell, QWidget *parent)
+MainWindow::MainWindow(DialogService& dialogs, ShellServices& shell, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
@@ -69,7 +69,7 @@ MainWindow::MainWindow(DialogService &dialogs, ShellServices &shell, QWidget *pa
 MainWindow::~MainWindow() = default;
 
 void MainWindow::CreateListGroups() {
-    TextFilePage &text = *textPage_;
+    TextFilePage& text = *textPage_;
     files_ = new ListGroup(
         {text.fileName, text.fileList, text.add, nullptr, text.remove, text.fileUp, text.fileDown},
         {.pickFillsEntry = false},
@@ -79,25 +79,25 @@ void MainWindow::CreateListGroups() {
         },
         this);
 
-    HtmlFilePage &html = *htmlPage_;
+    HtmlFilePage& html = *htmlPage_;
     rules_ = new ListGroup(
         {html.text1, html.list1, html.listAdd, html.chgRep, html.listDel, nullptr, nullptr,
          html.text2, html.list2},
         {.addEmptiesEntry = false}, [this] { RefreshRuleList(); }, this);
 
-    FooterPage &footer = *footerPage_;
+    FooterPage& footer = *footerPage_;
     footer_ = new ListGroup(
         {footer.futText, footer.futList, footer.futAdd, footer.futRep, footer.futDel, footer.futUp,
          footer.futDown},
         {.emptiedListKeepsEntry = true}, [this] { RefreshFutList(); }, this);
 
-    auto captureGroup = [this](const SpecialPage::CaptureGroup &group,
-                               const ListGroupBehaviour &behaviour) {
+    auto captureGroup = [this](const SpecialPage::CaptureGroup& group,
+                               const ListGroupBehaviour& behaviour) {
         return new ListGroup(
             {group.entry, group.list, group.add, group.replace, group.remove, group.up, group.down},
             behaviour, [this] { RefreshSpecial(); }, this);
     };
-    SpecialPage &special = *specialPage_;
+    SpecialPage& special = *specialPage_;
     subjects_ = captureGroup(special.subject, {});
     senders_ = captureGroup(special.sender, {.addKeepsFocus = true, .replaceKeepsFocus = true});
     dates_ = captureGroup(special.date, {.addKeepsFocus = true});
@@ -107,7 +107,7 @@ void MainWindow::CreateListGroups() {
 }
 
 void MainWindow::ConnectFieldEvents() {
-    TextFilePage &text = *textPage_;
+    TextFilePage& text = *textPage_;
     connect(text.fileName, &QLineEdit::textChanged, this, [this] {
         MarkInputPending();
         RefreshExec();
@@ -124,17 +124,17 @@ void MainWindow::ConnectFieldEvents() {
     connect(htmlPage_->text1, &QLineEdit::textChanged, this, &MainWindow::RefreshRuleList);
     connect(footerPage_->futText, &QLineEdit::textChanged, this, &MainWindow::RefreshFutList);
 
-    SpecialPage &special = *specialPage_;
-    for (QLineEdit *entry :
+    SpecialPage& special = *specialPage_;
+    for (QLineEdit* entry :
          {special.subject.entry, special.sender.entry, special.date.entry, special.skipText})
         connect(entry, &QLineEdit::textChanged, this, &MainWindow::RefreshSpecial);
     connect(special.skipCheck, &QCheckBox::toggled, this, &MainWindow::RefreshSpecial);
-    for (const HeaderPage::Colour &colour : headerPage_->colours)
+    for (const HeaderPage::Colour& colour : headerPage_->colours)
         connect(colour.field, &QLineEdit::textChanged, this, &MainWindow::RefreshColorLabels);
 }
 
 void MainWindow::ConnectCommands() {
-    auto onClick = [this](QPushButton *button, auto action) {
+    auto onClick = [this](QPushButton* button, auto action) {
         connect(button, &QPushButton::clicked, this, action);
     };
     onClick(strip_->exec, [this] { RunExec(); });
@@ -143,14 +143,14 @@ void MainWindow::ConnectCommands() {
     onClick(strip_->command4, [this] { shell_.ShowEnvironmentSettings(); });
     onClick(strip_->endCommand, [this] { shell_.ExitCommand(); });
 
-    TextFilePage &text = *textPage_;
-    auto editInputFile = [this](const QString &path) {
+    TextFilePage& text = *textPage_;
+    auto editInputFile = [this](const QString& path) {
         shell_.StartTextEditor(path);
         textPage_->fileName->setFocus();
     };
     onClick(text.textEdit, [this, editInputFile] { editInputFile(textPage_->fileName->text()); });
     auto editSelectedFile = [this, editInputFile] {
-        if (QListWidgetItem *item = textPage_->fileList->item(SelectedIndex(textPage_->fileList)))
+        if (QListWidgetItem* item = textPage_->fileList->item(SelectedIndex(textPage_->fileList)))
             editInputFile(item->text());
     };
     onClick(text.listEdit, editSelectedFile);
@@ -170,7 +170,7 @@ void MainWindow::MarkInputPending() {
     inputPending_ = true;
 }
 
-void MainWindow::closeEvent(QCloseEvent *event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // A run keeps the thread to its end; a close that slips in through a question it asks
     // waits for it.
     if (runHost_->Running() || converting_) {
@@ -181,7 +181,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
-void MainWindow::keyPressEvent(QKeyEvent *event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
     bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
         strip_->exec->isVisible() && strip_->exec->isEnabled()) {

@@ -35,7 +35,7 @@ class MainWindow : public QWidget, public settings::SettingsFields {
     Q_OBJECT
 
 public:
-    MainWindow(DialogService &dialogs, ShellServices &shell, QWidget *parent = nullptr);
+    MainWindow(DialogService& dialogs, ShellServices& shell, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Set when the title, the input file or the output page changed since the window finished
@@ -71,9 +71,9 @@ public:
 
 protected:
     // Tells the shell, which saves the settings, then lets the window close.
-    void closeEvent(QCloseEvent *event) override;
+    void closeEvent(QCloseEvent* event) override;
     // Enter presses 実行, the default command, wherever the focus is but on another button.
-    void keyPressEvent(QKeyEvent *event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateListGroups();
@@ -82,28 +82,28 @@ private:
     void MarkInputPending();
     void LeaveBusyState();
 
-    DialogService &dialogs_;
-    ShellServices &shell_;
+    DialogService& dialogs_;
+    ShellServices& shell_;
     bool inputPending_ = false;
     bool converting_ = false;
 
-    QTabWidget *tabs_ = nullptr;
-    TextFilePage *textPage_ = nullptr;
-    HtmlFilePage *htmlPage_ = nullptr;
-    HeaderPage *headerPage_ = nullptr;
-    FooterPage *footerPage_ = nullptr;
-    SpecialPage *specialPage_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    TextFilePage* textPage_ = nullptr;
+    HtmlFilePage* htmlPage_ = nullptr;
+    HeaderPage* headerPage_ = nullptr;
+    FooterPage* footerPage_ = nullptr;
+    SpecialPage* specialPage_ = nullptr;
     std::unique_ptr<CommandStrip> strip_;
 
-    ListGroup *files_ = nullptr;
-    ListGroup *rules_ = nullptr;
-    ListGroup *footer_ = nullptr;
-    ListGroup *subjects_ = nullptr;
-    ListGroup *senders_ = nullptr;
-    ListGroup *dates_ = nullptr;
-    ListGroup *skips_ = nullptr;
+    ListGroup* files_ = nullptr;
+    ListGroup* rules_ = nullptr;
+    ListGroup* footer_ = nullptr;
+    ListGroup* subjects_ = nullptr;
+    ListGroup* senders_ = nullptr;
+    ListGroup* dates_ = nullptr;
+    ListGroup* skips_ = nullptr;
 
-    Pickers *pickers_ = nullptr;
+    Pickers* pickers_ = nullptr;
     std::unique_ptr<SpecialSettingsCommands> specialCommands_;
     std::unique_ptr<RunHost> runHost_;
 };

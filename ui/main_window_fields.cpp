@@ -19,8 +19,8 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-template <typename Control, typename Field> Control *Find(const QWidget *window, Field field) {
-    auto *control = window->findChild<Control *>(QString::fromLatin1(settings::FieldName(field)));
+template <typename Control, typename Field> Control* Find(const QWidget* window, Field field) {
+    auto* control = window->findChild<Control*>(QString::fromLatin1(settings::FieldName(field)));
     Q_ASSERT(control != nullptr);
     return control;
 }
@@ -60,19 +60,19 @@ bool MainWindow::Check(settings::CheckField field) const {
 // Filling a list is no pick: the entry box above it keeps its text. The store applies the
 // list's rule when it has filled the lists.
 void MainWindow::ClearList(settings::ListField list) {
-    QListWidget *control = Find<QListWidget>(this, list);
+    QListWidget* control = Find<QListWidget>(this, list);
     QSignalBlocker quiet(control);
     control->clear();
 }
 
 void MainWindow::AppendListEntry(settings::ListField list, std::string_view entry) {
-    QListWidget *control = Find<QListWidget>(this, list);
+    QListWidget* control = Find<QListWidget>(this, list);
     QSignalBlocker quiet(control);
     control->addItem(FromUtf8(entry));
 }
 
 std::vector<std::string> MainWindow::ListEntries(settings::ListField list) const {
-    const QListWidget *control = Find<QListWidget>(this, list);
+    const QListWidget* control = Find<QListWidget>(this, list);
     std::vector<std::string> entries;
     entries.reserve(static_cast<std::size_t>(control->count()));
     for (int i = 0; i < control->count(); ++i)

@@ -27,28 +27,28 @@
 namespace quorvane::ui {
 namespace {
 
-bool IsFilled(const QLineEdit *entry) {
+bool IsFilled(const QLineEdit* entry) {
     return !entry->text().isEmpty();
 }
 
-ListState StateOf(const QListWidget *list) {
+ListState StateOf(const QListWidget* list) {
     return {list->count(), SelectedIndex(list)};
 }
 
-void Enable(QWidget *control, bool enabled) {
+void Enable(QWidget* control, bool enabled) {
     if (control != nullptr)
         control->setEnabled(enabled);
 }
 
 struct GroupButtons {
-    QPushButton *add;
-    QPushButton *remove;
-    QPushButton *up;
-    QPushButton *down;
-    QPushButton *replace;
+    QPushButton* add;
+    QPushButton* remove;
+    QPushButton* up;
+    QPushButton* down;
+    QPushButton* replace;
 };
 
-void Apply(const ListGroupEnables &enables, const GroupButtons &buttons) {
+void Apply(const ListGroupEnables& enables, const GroupButtons& buttons) {
     Enable(buttons.add, enables.add);
     Enable(buttons.remove, enables.remove);
     Enable(buttons.up, enables.up);
@@ -56,13 +56,13 @@ void Apply(const ListGroupEnables &enables, const GroupButtons &buttons) {
     Enable(buttons.replace, enables.replace);
 }
 
-void ApplyToCaptureGroup(const SpecialPage::CaptureGroup &group) {
+void ApplyToCaptureGroup(const SpecialPage::CaptureGroup& group) {
     Apply(ListGroupRule(IsFilled(group.entry), StateOf(group.list)),
           {group.add, group.remove, group.up, group.down, group.replace});
 }
 
 // An entry box that does not apply is grey; one that does has the system's window colour.
-void EnableEntry(QLineEdit *entry, bool enabled) {
+void EnableEntry(QLineEdit* entry, bool enabled) {
     entry->setEnabled(enabled);
     SetEntryBackground(entry, enabled ? QApplication::palette(entry).color(QPalette::Base)
                                       : kUnavailableGrey);
@@ -79,7 +79,7 @@ void MainWindow::RefreshExec() {
 }
 
 void MainWindow::RefreshFileList() {
-    TextFilePage &page = *textPage_;
+    TextFilePage& page = *textPage_;
     FileListEnables enables = FileListRule(
         {IsFilled(page.fileName), StateOf(page.fileList), page.fileAddCheck->isChecked()});
     page.add->setEnabled(enables.add);
@@ -94,20 +94,20 @@ void MainWindow::RefreshFileList() {
 }
 
 void MainWindow::RefreshRuleList() {
-    HtmlFilePage &page = *htmlPage_;
+    HtmlFilePage& page = *htmlPage_;
     // Only List1's selection counts; List2 is kept in step with it.
     Apply(ListGroupRule(IsFilled(page.text1), StateOf(page.list1)),
           {page.listAdd, page.listDel, nullptr, nullptr, page.chgRep});
 }
 
 void MainWindow::RefreshFutList() {
-    FooterPage &page = *footerPage_;
+    FooterPage& page = *footerPage_;
     Apply(ListGroupRule(IsFilled(page.futText), StateOf(page.futList)),
           {page.futAdd, page.futDel, page.futUp, page.futDown, page.futRep});
 }
 
 void MainWindow::RefreshSpecial() {
-    SpecialPage &page = *specialPage_;
+    SpecialPage& page = *specialPage_;
     ApplyToCaptureGroup(page.subject);
     ApplyToCaptureGroup(page.sender);
     ApplyToCaptureGroup(page.date);
@@ -119,7 +119,7 @@ void MainWindow::RefreshSpecial() {
 }
 
 void MainWindow::RefreshColorLabels() {
-    for (const HeaderPage::Colour &colour : headerPage_->colours)
+    for (const HeaderPage::Colour& colour : headerPage_->colours)
         colour.swatch->Show(SwatchColour(colour.field->text().toStdString()));
 }
 

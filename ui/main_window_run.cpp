@@ -13,16 +13,16 @@
 namespace quorvane::ui {
 namespace {
 
-std::string TextOf(const QWidget *window, const char *name) {
-    return window->findChild<QLineEdit *>(QString::fromLatin1(name))->text().toStdString();
+std::string TextOf(const QWidget* window, const char* name) {
+    return window->findChild<QLineEdit*>(QString::fromLatin1(name))->text().toStdString();
 }
 
-bool TickOf(const QWidget *window, const char *name) {
-    return window->findChild<QCheckBox *>(QString::fromLatin1(name))->isChecked();
+bool TickOf(const QWidget* window, const char* name) {
+    return window->findChild<QCheckBox*>(QString::fromLatin1(name))->isChecked();
 }
 
-std::vector<std::string> EntriesOf(const QWidget *window, const char *name) {
-    const auto *list = window->findChild<QListWidget *>(QString::fromLatin1(name));
+std::vector<std::string> EntriesOf(const QWidget* window, const char* name) {
+    const auto* list = window->findChild<QListWidget*>(QString::fromLatin1(name));
     std::vector<std::string> entries;
     entries.reserve(static_cast<std::size_t>(list->count()));
     for (int i = 0; i < list->count(); ++i)
@@ -31,7 +31,7 @@ std::vector<std::string> EntriesOf(const QWidget *window, const char *name) {
 }
 
 // Every field of the record is the control of the same name.
-engine::ConversionSettings CollectConversionSettings(const QWidget *w) {
+engine::ConversionSettings CollectConversionSettings(const QWidget* w) {
     engine::ConversionSettings s;
     s.FileList = EntriesOf(w, "FileList");
     s.FileName = TextOf(w, "FileName");

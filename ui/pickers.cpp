@@ -18,7 +18,7 @@ constexpr int kFontHelp = 102;
 constexpr int kColourHelp = 101;
 constexpr unsigned kScreenFonts = 1;
 
-FileDialogRequest Request(const char *title, const char *filter, unsigned options) {
+FileDialogRequest Request(const char* title, const char* filter, unsigned options) {
     return {QString::fromUtf8(title), QString::fromUtf8(filter), options, kFilePickerHelp};
 }
 
@@ -54,7 +54,7 @@ FileDialogRequest FooterFileRequest() {
     return Request("フッターファイル", kIncludeFileFilter, 2627604);
 }
 
-Pickers::Pickers(QWidget *window, DialogService &dialogs, const Pages &pages,
+Pickers::Pickers(QWidget* window, DialogService& dialogs, const Pages& pages,
                  std::function<void()> afterInputFiles, std::function<void()> afterOutputFile)
     : QObject(window), window_(window), dialogs_(dialogs), pages_(pages),
       afterInputFiles_(std::move(afterInputFiles)), afterOutputFile_(std::move(afterOutputFile)) {
@@ -72,7 +72,7 @@ void Pickers::Connect() {
     connect(pages_.footer.futFile, &QPushButton::clicked, this,
             [this] { PickFile(pages_.footer.futName, FooterFileRequest()); });
     connect(pages_.header.fontSel, &QPushButton::clicked, this, &Pickers::PickFont);
-    for (const HeaderPage::Colour &colour : pages_.header.colours) {
+    for (const HeaderPage::Colour& colour : pages_.header.colours) {
         auto pick = [this, colour] { PickColour(colour); };
         connect(colour.picker, &QPushButton::clicked, this, pick);
         connect(colour.swatch, &ColorSwatch::clicked, this, pick);
@@ -83,7 +83,7 @@ void Pickers::PickInputFiles() {
     TakeInputFiles(dialogs_.OpenFileDialog(window_, InputFilesRequest()));
 }
 
-void Pickers::TakeInputFiles(const QStringList &paths) {
+void Pickers::TakeInputFiles(const QStringList& paths) {
     if (paths.size() == 1)
         pages_.text.fileName->setText(paths.constFirst());
     else if (paths.size() > 1)
@@ -99,7 +99,7 @@ void Pickers::PickOutputFile() {
     afterOutputFile_();
 }
 
-void Pickers::PickFile(QLineEdit *field, const FileDialogRequest &request) {
+void Pickers::PickFile(QLineEdit* field, const FileDialogRequest& request) {
     QStringList paths = dialogs_.OpenFileDialog(window_, request);
     if (!paths.isEmpty())
         field->setText(paths.constFirst());
@@ -111,7 +111,7 @@ void Pickers::PickFont() {
         pages_.header.fontText->setText(*face);
 }
 
-void Pickers::PickColour(const HeaderPage::Colour &colour) {
+void Pickers::PickColour(const HeaderPage::Colour& colour) {
     if (auto chosen =
             dialogs_.ChooseColor(window_, QString::fromUtf8(colour.dialogTitle), kColourHelp))
         colour.field->setText(ColourTextFromDialog(*chosen));

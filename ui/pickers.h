@@ -30,30 +30,30 @@ class Pickers : public QObject {
 
 public:
     struct Pages {
-        TextFilePage &text;
-        HtmlFilePage &html;
-        HeaderPage &header;
-        FooterPage &footer;
+        TextFilePage& text;
+        HtmlFilePage& html;
+        HeaderPage& header;
+        FooterPage& footer;
     };
     // `afterInputFiles` and `afterOutputFile` apply the window's rules that the input files and
     // the output page feed.
-    Pickers(QWidget *window, DialogService &dialogs, const Pages &pages,
+    Pickers(QWidget* window, DialogService& dialogs, const Pages& pages,
             std::function<void()> afterInputFiles, std::function<void()> afterOutputFile);
 
     void PickInputFiles();
     // One path goes into FileName for the user to look at and add; several are appended to
     // FileList at once. Also what files dropped onto the first tab do.
-    void TakeInputFiles(const QStringList &paths);
+    void TakeInputFiles(const QStringList& paths);
     void PickOutputFile();
     void PickFont();
-    void PickColour(const HeaderPage::Colour &colour);
+    void PickColour(const HeaderPage::Colour& colour);
 
 private:
     void Connect();
-    void PickFile(QLineEdit *field, const FileDialogRequest &request);
+    void PickFile(QLineEdit* field, const FileDialogRequest& request);
 
-    QWidget *window_;
-    DialogService &dialogs_;
+    QWidget* window_;
+    DialogService& dialogs_;
     Pages pages_;
     std::function<void()> afterInputFiles_;
     std::function<void()> afterOutputFile_;

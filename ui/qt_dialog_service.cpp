@@ -79,8 +79,8 @@ void SetNameFilters(QFileDialog &dialog, const QString &filter) {
 }
 
 // A file dialog set up from a request; `save` chooses the save dialog.
-void Prepare(QFileDialog &dialog, const FileDialogRequest &request, bool save,
-             const std::function<void(int)> &showHelpTopic) {
+void Prepare(QFileDialog& dialog, const FileDialogRequest& request, bool save,
+             const std::function<void(int)>& showHelpTopic) {
     using namespace file_dialog_option;
     dialog.setWindowTitle(request.title);
     // Qt's own dialog honours the case-blind patterns on every desktop.
@@ -97,12 +97,12 @@ void Prepare(QFileDialog &dialog, const FileDialogRequest &request, bool save,
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         bool several = (request.options & kSeveralFiles) != 0;
         bool mustExist = (request.options & kFileMustExist) != 0;
-        dialog.setFileMode(several
-                               ? QFileDialog::ExistingFiles
-                               : (mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+        dialog.setFileMode(several ? QFileDialog::ExistingFiles
+                                   : (mustExist ? QFileDialog::ExistingFile
+                                                : QFileDialog::AnyFile));
     }
     if ((request.options & kShowHelp) != 0 && request.helpContext != 0 && showHelpTopic) {
-        auto *help = new QShortcut(QKeySequence::HelpContents, &dialog);
+        auto* help = new QShortcut(QKeySequence::HelpContents, &dialog);
         int topic = request.helpContext;
         QObject::connect(help, &QShortcut::activated, &dialog,
                          [showHelpTopic, topic] { showHelpTopic(topic); });
@@ -111,7 +111,7 @@ void Prepare(QFileDialog &dialog, const FileDialogRequest &request, bool save,
 
 } // namespace
 
-QStringList QtDialogService::OpenFileDialog(QWidget *parent, const FileDialogRequest &request) {
+QStringList QtDialogService::OpenFileDialog(QWidget* parent, const FileDialogRequest& request) {
     QFileDialog dialog(parent);
     Prepare(dialog, request, false, showHelpTopic_);
     if (dialog.exec() != QDialog::Accepted)
@@ -119,7 +119,7 @@ QStringList QtDialogService::OpenFileDialog(QWidget *parent, const FileDialogReq
     return dialog.selectedFiles();
 }
 
-QString QtDialogService::SaveFileDialog(QWidget *parent, const FileDialogRequest &request) {
+QString QtDialogService::SaveFileDialog(QWidget* parent, const FileDialogRequest& request) {
     QFileDialog dialog(parent);
     Prepare(dialog, request, true, showHelpTopic_);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -127,7 +127,7 @@ QString QtDialogService::SaveFileDialog(QWidget *parent, const FileDialogRequest
     return dialog.selectedFiles().constFirst();
 }
 
-std::optional<QString> QtDialogService::ChooseFontName(QWidget *parent, const QString &title,
+std::optional<QString> QtDialogService::ChooseFontName(QWidget* parent, const QString& title,
                                                        unsigned /*options*/, int /*helpContext*/) {
     bool chosen = false;
     QFont font = QFontDialog::getFont(&chosen, QApplication::font(), parent, title);
@@ -136,7 +136,7 @@ std::optional<QString> QtDialogService::ChooseFontName(QWidget *parent, const QS
     return font.family();
 }
 
-std::optional<std::uint32_t> QtDialogService::ChooseColor(QWidget *parent, const QString &title,
+std::optional<std::uint32_t> QtDialogService::ChooseColor(QWidget* parent, const QString& title,
                                                           int /*helpContext*/) {
     QColor color = QColorDialog::getColor(Qt::white, parent, title);
     if (!color.isValid())
@@ -146,21 +146,21 @@ std::optional<std::uint32_t> QtDialogService::ChooseColor(QWidget *parent, const
            (static_cast<std::uint32_t>(color.blue()) << 16);
 }
 
-QString MessageLines(const QString &message) {
+QString MessageLines(const QString& message) {
     QString text = message;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
 
-void QtDialogService::ShowError(QWidget *parent, const QString &message) {
+void QtDialogService::ShowError(QWidget* parent, const QString& message) {
     Beep(Sound::Stop);
     QMessageBox box(QMessageBox::Critical, kCaption, MessageLines(message), QMessageBox::Ok,
                     parent);
     box.exec();
 }
 
-bool QtDialogService::AskYesNo(QWidget *parent, const QString &message, Sound sound) {
+bool QtDialogService::AskYesNo(QWidget* parent, const QString& message, Sound sound) {
     Beep(sound);
     QMessageBox box(QMessageBox::Critical, kCaption, MessageLines(message),
                     QMessageBox::Yes | QMessageBox::No, parent);

@@ -13,14 +13,14 @@ public:
     // dialog that asked for a Help button; the application shell passes its help viewer.
     explicit QtDialogService(std::function<void(int)> showHelpTopic = {});
 
-    QStringList OpenFileDialog(QWidget *parent, const FileDialogRequest &request) override;
-    QString SaveFileDialog(QWidget *parent, const FileDialogRequest &request) override;
-    std::optional<QString> ChooseFontName(QWidget *parent, const QString &title, unsigned options,
+    QStringList OpenFileDialog(QWidget* parent, const FileDialogRequest& request) override;
+    QString SaveFileDialog(QWidget* parent, const FileDialogRequest& request) override;
+    std::optional<QString> ChooseFontName(QWidget* parent, const QString& title, unsigned options,
                                           int helpContext) override;
-    std::optional<std::uint32_t> ChooseColor(QWidget *parent, const QString &title,
+    std::optional<std::uint32_t> ChooseColor(QWidget* parent, const QString& title,
                                              int helpContext) override;
-    void ShowError(QWidget *parent, const QString &message) override;
-    bool AskYesNo(QWidget *parent, const QString &message, Sound sound) override;
+    void ShowError(QWidget* parent, const QString& message) override;
+    bool AskYesNo(QWidget* parent, const QString& message, Sound sound) override;
     void Beep(Sound sound) override;
 
 private:
@@ -28,6 +28,6 @@ private:
 };
 
 // The text of a message box: each CR LF, lone CR or lone LF starts a new line.
-[[nodiscard]] QString MessageLines(const QString &message);
+[[nodiscard]] QString MessageLines(const QString& message);
 
 } // namespace quorvane::ui

@@ -15,19 +15,19 @@
 namespace quorvane::ui {
 namespace {
 
-QString FromUtf8(const std::string &text) {
+QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QStringList FromUtf8(const std::vector<std::string> &texts) {
+QStringList FromUtf8(const std::vector<std::string>& texts) {
     QStringList list;
     list.reserve(static_cast<qsizetype>(texts.size()));
-    for (const std::string &text : texts)
+    for (const std::string& text : texts)
         list.append(FromUtf8(text));
     return list;
 }
 
-void ShowProgress(QProgressBar *bar, std::int64_t value, std::int64_t maximum) {
+void ShowProgress(QProgressBar* bar, std::int64_t value, std::int64_t maximum) {
     int step = ProgressStep(value, maximum);
     // QProgressBar paints itself at once when its chunk grows visibly.
     if (step != bar->value())
@@ -44,11 +44,11 @@ int ProgressStep(std::int64_t value, std::int64_t maximum) {
     return static_cast<int>(value * kProgressSteps / maximum);
 }
 
-RunHost::RunHost(QWidget *window, CommandStrip &strip, QLineEdit *fileName, DialogService &dialogs,
-                 ShellServices &shell, std::function<void()> leaveBusyState)
+RunHost::RunHost(QWidget* window, CommandStrip& strip, QLineEdit* fileName, DialogService& dialogs,
+                 ShellServices& shell, std::function<void()> leaveBusyState)
     : window_(window), strip_(strip), fileName_(fileName), dialogs_(dialogs), shell_(shell),
       leaveBusyState_(std::move(leaveBusyState)) {
-    for (QProgressBar *bar : {strip_.fileProgress, strip_.lineProgress}) {
+    for (QProgressBar* bar : {strip_.fileProgress, strip_.lineProgress}) {
         bar->setRange(0, kProgressSteps);
         bar->setValue(0);
     }
@@ -78,13 +78,13 @@ void RunHost::SetLineProgress(std::int64_t value, std::int64_t maximum) {
     ShowProgress(strip_.lineProgress, value, maximum);
 }
 
-void RunHost::ShowInputFile(const std::string &path) {
+void RunHost::ShowInputFile(const std::string& path) {
     // The change raises the box's own event, as typing would.
     fileName_->setText(FromUtf8(path));
     fileName_->repaint();
 }
 
-bool RunHost::AskYesNo(const std::string &prompt) {
+bool RunHost::AskYesNo(const std::string& prompt) {
     // The run sounds its warning before it asks.
     return dialogs_.AskYesNo(window_, FromUtf8(prompt), Sound::None);
 }
@@ -104,22 +104,22 @@ void RunHost::EndRun() {
     leaveBusyState_();
 }
 
-void RunHost::StartHTMLEditor(const std::string &path) {
+void RunHost::StartHTMLEditor(const std::string& path) {
     RecordWrittenPages({path});
     shell_.FinishRun(QStringList{FromUtf8(path)}, FromUtf8(path));
 }
 
-void RunHost::ShowWrittenFiles(const std::vector<std::string> &outFileList) {
+void RunHost::ShowWrittenFiles(const std::vector<std::string>& outFileList) {
     RecordWrittenPages(outFileList);
     QStringList pages = FromUtf8(outFileList);
     shell_.FinishRun(pages, pages.value(0));
 }
 
-void RunHost::ReportError(const std::string &message) {
+void RunHost::ReportError(const std::string& message) {
     dialogs_.ShowError(window_, FromUtf8(message));
 }
 
-void RunHost::RecordWrittenPages(const std::vector<std::string> &pages) {
+void RunHost::RecordWrittenPages(const std::vector<std::string>& pages) {
     strip_.outFileList->clear();
     strip_.outFileList->addItems(FromUtf8(pages));
 }

@@ -20,33 +20,33 @@ struct CommandStrip;
 class RunHost final : public engine::ConversionHost {
 public:
     // `leaveBusyState` is called at the end of every run, after the commands are back.
-    RunHost(QWidget *window, CommandStrip &strip, QLineEdit *fileName, DialogService &dialogs,
-            ShellServices &shell, std::function<void()> leaveBusyState);
+    RunHost(QWidget* window, CommandStrip& strip, QLineEdit* fileName, DialogService& dialogs,
+            ShellServices& shell, std::function<void()> leaveBusyState);
 
     [[nodiscard]] bool Running() const { return running_; }
 
     void BeginRun() override;
     void SetFileProgress(std::int64_t value, std::int64_t maximum) override;
     void SetLineProgress(std::int64_t value, std::int64_t maximum) override;
-    void ShowInputFile(const std::string &path) override;
-    bool AskYesNo(const std::string &prompt) override;
+    void ShowInputFile(const std::string& path) override;
+    bool AskYesNo(const std::string& prompt) override;
     void Beep(engine::BeepKind kind) override;
     void EndRun() override;
-    void StartHTMLEditor(const std::string &path) override;
-    void ShowWrittenFiles(const std::vector<std::string> &outFileList) override;
-    void ReportError(const std::string &message) override;
+    void StartHTMLEditor(const std::string& path) override;
+    void ShowWrittenFiles(const std::vector<std::string>& outFileList) override;
+    void ReportError(const std::string& message) override;
 
     // Keeps the pages of the last run in the window's hidden list of written pages.
-    void RecordWrittenPages(const std::vector<std::string> &pages);
+    void RecordWrittenPages(const std::vector<std::string>& pages);
 
 private:
     void RepaintCommandStrip();
 
-    QWidget *window_;
-    CommandStrip &strip_;
-    QLineEdit *fileName_;
-    DialogService &dialogs_;
-    ShellServices &shell_;
+    QWidget* window_;
+    CommandStrip& strip_;
+    QLineEdit* fileName_;
+    DialogService& dialogs_;
+    ShellServices& shell_;
     std::function<void()> leaveBusyState_;
     bool running_ = false;
 };

@@ -15,17 +15,17 @@ namespace {
 
 // The names of one capture frame's controls, which differ only in their prefixes.
 struct CaptureNames {
-    const char *frameCaption;
+    const char* frameCaption;
     int frameX;
-    const char *label;
-    const char *title;
-    const char *entry;
-    const char *add;
-    const char *replace;
-    const char *list;
-    const char *up;
-    const char *down;
-    const char *remove;
+    const char* label;
+    const char* title;
+    const char* entry;
+    const char* add;
+    const char* replace;
+    const char* list;
+    const char* up;
+    const char* down;
+    const char* remove;
 };
 
 constexpr CaptureNames kSubject{
@@ -37,8 +37,8 @@ constexpr CaptureNames kSender{"送信者",       168,           "Label18",    "
 constexpr CaptureNames kDate{"日付",    328,        "Label19", "DateTitle", "DateText", "DateAdd",
                              "DateRep", "DateList", "DateUp",  "DateDown",  "DateDel"};
 
-SpecialPage::CaptureGroup AddCaptureFrame(QWidget *page, const CaptureNames &names) {
-    QWidget *frame = AddFrame(page, names.frameCaption, {names.frameX, 24, 153, 145});
+SpecialPage::CaptureGroup AddCaptureFrame(QWidget* page, const CaptureNames& names) {
+    QWidget* frame = AddFrame(page, names.frameCaption, {names.frameX, 24, 153, 145});
     SpecialPage::CaptureGroup group;
     AddLabel(frame, names.label, "表題", {8, 16, 33, 17});
     group.title = AddEntry(frame, names.title, {40, 16, 105, 18});
@@ -54,14 +54,14 @@ SpecialPage::CaptureGroup AddCaptureFrame(QWidget *page, const CaptureNames &nam
 
 } // namespace
 
-SpecialPage::SpecialPage(QWidget *tabControl) : TabPage(tabControl) {
+SpecialPage::SpecialPage(QWidget* tabControl) : TabPage(tabControl) {
     setObjectName(QStringLiteral("SpecialPage"));
-    QWidget *page = Canvas();
+    QWidget* page = Canvas();
     subject = AddCaptureFrame(page, kSubject);
     sender = AddCaptureFrame(page, kSender);
     date = AddCaptureFrame(page, kDate);
 
-    QWidget *skip = AddFrame(page, "スキップ", {8, 176, 153, 145});
+    QWidget* skip = AddFrame(page, "スキップ", {8, 176, 153, 145});
     skipCheck = AddCheck(skip, "SkipCheck", "スキップ", {8, 16, 105, 17}, true);
     skipText = AddEntry(skip, "SkipText", {8, 32, 137, 18});
     skipAdd = AddButton(skip, "SkipAdd", "▼", {8, 48, 97, 17});
@@ -69,7 +69,7 @@ SpecialPage::SpecialPage(QWidget *tabControl) : TabPage(tabControl) {
     skipList = AddList(skip, "SkipList", {8, 64, 97, 64});
     skipDel = AddButton(skip, "SkipDel", "DEL", {112, 112, 33, 17});
 
-    QWidget *splitting = AddFrame(page, "自動分割  ", {168, 176, 313, 121});
+    QWidget* splitting = AddFrame(page, "自動分割  ", {168, 176, 313, 121});
     AddLabel(splitting, "Label20", "分割識別", {8, 16, 57, 17});
     sepCheckText = AddEntry(splitting, "SepCheckText", {72, 16, 233, 18});
     sepLineDel = AddCheck(splitting, "SepLineDel", "分割識別行は削除", {72, 40, 145, 17}, true);

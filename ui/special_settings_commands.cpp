@@ -21,13 +21,13 @@ FileDialogRequest SpecialSettingsReadRequest() {
     return Request(2627604);
 }
 
-QString SpecialSettingsNotSavedMessage(const QString &path, int error) {
+QString SpecialSettingsNotSavedMessage(const QString& path, int error) {
     return QStringLiteral("特殊設定を保存できません: ") + path + QStringLiteral(" (") +
            QString::fromStdString(engine::SystemReason(error)) + QLatin1Char(')');
 }
 
-SpecialSettingsCommands::SpecialSettingsCommands(QWidget *window, settings::SettingsFields &fields,
-                                                 DialogService &dialogs)
+SpecialSettingsCommands::SpecialSettingsCommands(QWidget* window, settings::SettingsFields& fields,
+                                                 DialogService& dialogs)
     : window_(window), fields_(fields), dialogs_(dialogs) {}
 
 void SpecialSettingsCommands::Save() {

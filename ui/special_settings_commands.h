@@ -17,14 +17,14 @@ namespace quorvane::ui {
 // The error box's text when the special settings could not be saved: the file and the
 // system's reason.
 //   "特殊設定を保存できません: /home/u/a.ini (Permission denied)"
-[[nodiscard]] QString SpecialSettingsNotSavedMessage(const QString &path, int error);
+[[nodiscard]] QString SpecialSettingsNotSavedMessage(const QString& path, int error);
 
 // The special-settings commands of the fifth tab: save them to a file the user picks, read
 // them from one, or reset them to their defaults. A cancelled dialog changes nothing.
 class SpecialSettingsCommands {
 public:
-    SpecialSettingsCommands(QWidget *window, settings::SettingsFields &fields,
-                            DialogService &dialogs);
+    SpecialSettingsCommands(QWidget* window, settings::SettingsFields& fields,
+                            DialogService& dialogs);
 
     // A file that cannot be written is reported, and left as it was.
     void Save();
@@ -33,9 +33,9 @@ public:
     void Reset();
 
 private:
-    QWidget *window_;
-    settings::SettingsFields &fields_;
-    DialogService &dialogs_;
+    QWidget* window_;
+    settings::SettingsFields& fields_;
+    DialogService& dialogs_;
 };
 
 } // namespace quorvane::ui

@@ -17,8 +17,8 @@ class LowTabStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
 
-    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
-                           const QWidget *widget) const override {
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
         QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
         if (type == CT_TabBarTab)
             result.setHeight(std::min(result.height(), kTabHeight));
@@ -28,11 +28,11 @@ public:
 
 } // namespace
 
-QTabWidget *AddTabControl(QWidget *window) {
-    auto *tabs = new QTabWidget(window);
+QTabWidget* AddTabControl(QWidget* window) {
+    auto* tabs = new QTabWidget(window);
     tabs->setObjectName(QStringLiteral("SSTab1"));
     tabs->setGeometry(0, 0, 497, 337);
-    auto *style = new LowTabStyle();
+    auto* style = new LowTabStyle();
     style->setParent(tabs);
     tabs->tabBar()->setStyle(style);
     tabs->setUsesScrollButtons(false);

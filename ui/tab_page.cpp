@@ -2,7 +2,7 @@
 
 namespace quorvane::ui {
 
-TabPage::TabPage(QWidget *tabControl)
+TabPage::TabPage(QWidget* tabControl)
     : QWidget(tabControl), tabControl_(tabControl), canvas_(new QWidget(this)) {
     canvas_->setObjectName(QStringLiteral("canvas"));
 }
@@ -12,17 +12,17 @@ void TabPage::AlignCanvas() {
     canvas_->setGeometry(QRect(corner, tabControl_->size()));
 }
 
-void TabPage::resizeEvent(QResizeEvent *event) {
+void TabPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     AlignCanvas();
 }
 
-void TabPage::moveEvent(QMoveEvent *event) {
+void TabPage::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     AlignCanvas();
 }
 
-void TabPage::showEvent(QShowEvent *event) {
+void TabPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     AlignCanvas();
 }

@@ -13,21 +13,21 @@ class TabPage : public QWidget {
 
 public:
     // `tabControl` is the tab control the page will be added to.
-    explicit TabPage(QWidget *tabControl);
+    explicit TabPage(QWidget* tabControl);
 
     // The container of the page's controls, in tab control coordinates.
-    [[nodiscard]] QWidget *Canvas() const { return canvas_; }
+    [[nodiscard]] QWidget* Canvas() const { return canvas_; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void AlignCanvas();
 
-    QWidget *tabControl_;
-    QWidget *canvas_;
+    QWidget* tabControl_;
+    QWidget* canvas_;
 };
 
 } // namespace quorvane::ui

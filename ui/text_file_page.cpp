@@ -16,11 +16,11 @@
 namespace quorvane::ui {
 namespace {
 
-QStringList LocalPaths(const QMimeData *data) {
+QStringList LocalPaths(const QMimeData* data) {
     QStringList paths;
     if (data == nullptr || !data->hasUrls())
         return paths;
-    for (const QUrl &url : data->urls())
+    for (const QUrl& url : data->urls())
         if (url.isLocalFile())
             paths.append(QDir::toNativeSeparators(url.toLocalFile()));
     return paths;
@@ -28,9 +28,9 @@ QStringList LocalPaths(const QMimeData *data) {
 
 } // namespace
 
-TextFilePage::TextFilePage(QWidget *tabControl) : TabPage(tabControl) {
+TextFilePage::TextFilePage(QWidget* tabControl) : TabPage(tabControl) {
     setObjectName(QStringLiteral("TextFilePage"));
-    QWidget *page = Canvas();
+    QWidget* page = Canvas();
     AddLabel(page, "Label5", "ﾃｷｽﾄﾌｧｲﾙ：", {16, 24, 73, 17});
     fileName = AddEntry(page, "FileName", {16, 40, 409, 18});
     fileSelect = AddButton(page, "FileSelect", "…", {424, 40, 25, 17});
@@ -43,7 +43,7 @@ TextFilePage::TextFilePage(QWidget *tabControl) : TabPage(tabControl) {
     fileDown = AddButton(page, "FileDown", "↓", {456, 152, 33, 25});
     remove = AddButton(page, "Delete", "DEL", {456, 224, 33, 25});
 
-    QWidget *conditions = AddFrame(page, "変換条件", {8, 264, 481, 65});
+    QWidget* conditions = AddFrame(page, "変換条件", {8, 264, 481, 65});
     fileAddCheck = AddCheck(conditions, "FileAddCheck", "ﾌｧｲﾙの結合", {8, 16, 121, 17}, true);
     autoSepCheck = AddCheck(conditions, "AutoSepCheck", "自動分割", {120, 16, 73, 17}, false);
     fileSepName = AddLabel(conditions, "FileSepName", "ｾﾊﾟﾚｰﾀ (HTML形式)", {8, 40, 113, 17});
@@ -57,17 +57,17 @@ TextFilePage::TextFilePage(QWidget *tabControl) : TabPage(tabControl) {
     GiveHelpContext(this, 100);
 }
 
-void TextFilePage::dragEnterEvent(QDragEnterEvent *event) {
+void TextFilePage::dragEnterEvent(QDragEnterEvent* event) {
     if (!LocalPaths(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
-void TextFilePage::dragMoveEvent(QDragMoveEvent *event) {
+void TextFilePage::dragMoveEvent(QDragMoveEvent* event) {
     if (!LocalPaths(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
-void TextFilePage::dropEvent(QDropEvent *event) {
+void TextFilePage::dropEvent(QDropEvent* event) {
     const QStringList paths = LocalPaths(event->mimeData());
     if (paths.isEmpty())
         return;

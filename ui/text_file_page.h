@@ -18,30 +18,30 @@ class TextFilePage : public TabPage {
     Q_OBJECT
 
 public:
-    explicit TextFilePage(QWidget *tabControl);
+    explicit TextFilePage(QWidget* tabControl);
 
-    QLineEdit *fileName = nullptr;
-    QPushButton *fileSelect = nullptr;
-    QPushButton *textEdit = nullptr;
-    QPushButton *add = nullptr;
-    QListWidget *fileList = nullptr;
-    QPushButton *listEdit = nullptr;
-    QPushButton *fileUp = nullptr;
-    QPushButton *fileDown = nullptr;
-    QPushButton *remove = nullptr; // "Delete"
-    QCheckBox *fileAddCheck = nullptr;
-    QCheckBox *autoSepCheck = nullptr;
-    QLabel *fileSepName = nullptr;
-    QLineEdit *fileSepText = nullptr;
+    QLineEdit* fileName = nullptr;
+    QPushButton* fileSelect = nullptr;
+    QPushButton* textEdit = nullptr;
+    QPushButton* add = nullptr;
+    QListWidget* fileList = nullptr;
+    QPushButton* listEdit = nullptr;
+    QPushButton* fileUp = nullptr;
+    QPushButton* fileDown = nullptr;
+    QPushButton* remove = nullptr; // "Delete"
+    QCheckBox* fileAddCheck = nullptr;
+    QCheckBox* autoSepCheck = nullptr;
+    QLabel* fileSepName = nullptr;
+    QLineEdit* fileSepText = nullptr;
 
 signals:
     // Local files dropped onto the page, as paths, in the order the file manager gave them.
-    void filesDropped(const QStringList &paths);
+    void filesDropped(const QStringList& paths);
 
 protected:
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 };
 
 } // namespace quorvane::ui

@@ -16,7 +16,7 @@
 
 #include <cstdio>
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     quorvane::ui::InstallJapaneseFonts();
     QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("window-shots");
@@ -31,7 +31,7 @@ int main(int argc, char **argv) {
     window.SetPosition({0, 0});
     window.show();
 
-    auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("SSTab1"));
     bool saved = true;
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
@@ -42,10 +42,10 @@ int main(int argc, char **argv) {
     }
 
     tabs->setCurrentIndex(0);
-    for (const char *name : {"Exec", "OnHelp", "About", "Command4"})
-        window.findChild<QPushButton *>(QString::fromLatin1(name))->hide();
-    for (const char *name : {"ProgressBar1", "ProgressBar2"}) {
-        auto *bar = window.findChild<QProgressBar *>(QString::fromLatin1(name));
+    for (const char* name : {"Exec", "OnHelp", "About", "Command4"})
+        window.findChild<QPushButton*>(QString::fromLatin1(name))->hide();
+    for (const char* name : {"ProgressBar1", "ProgressBar2"}) {
+        auto* bar = window.findChild<QProgressBar*>(QString::fromLatin1(name));
         bar->setValue(bar->maximum() / 3);
         bar->show();
     }

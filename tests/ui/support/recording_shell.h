@@ -24,13 +24,13 @@ public:
     std::vector<FinishedRun> finishedRuns;
     std::function<void()> onFinishRun;
 
-    void StartTextEditor(const QString &path) override {
+    void StartTextEditor(const QString& path) override {
         calls.append(QStringLiteral("StartTextEditor ") + path);
     }
-    void StartHTMLEditor(const QString &path) override {
+    void StartHTMLEditor(const QString& path) override {
         calls.append(QStringLiteral("StartHTMLEditor ") + path);
     }
-    void FinishRun(const QStringList &pagesWritten, const QString &outFile) override {
+    void FinishRun(const QStringList& pagesWritten, const QString& outFile) override {
         calls.append(QStringLiteral("FinishRun ") + outFile);
         finishedRuns.push_back({pagesWritten, outFile});
         if (onFinishRun)

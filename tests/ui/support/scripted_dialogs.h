@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,33 +35,37 @@ public:
     QStringList questions;
     std::vector<ui::Sound> questionSounds;
     std::vector<ui::Sound> beeps;
+    // Called when a question is asked, before it is answered: a test looks at the window then.
+    std::function<void()> onQuestion;
 
-    QStringList OpenFileDialog(QWidget *, const ui::FileDialogRequest &request) override {
+    QStringList OpenFileDialog(QWidget*, const ui::FileDialogRequest& request) override {
         fileRequests.push_back({false, request});
         return Next(openAnswers, QStringList());
     }
-    QString SaveFileDialog(QWidget *, const ui::FileDialogRequest &request) override {
+    QString SaveFileDialog(QWidget*, const ui::FileDialogRequest& request) override {
         fileRequests.push_back({true, request});
         return Next(saveAnswers, QString());
     }
-    std::optional<QString> ChooseFontName(QWidget *, const QString &title, unsigned, int) override {
+    std::optional<QString> ChooseFontName(QWidget*, const QString& title, unsigned, int) override {
         fontTitles.append(title);
         return Next(fontAnswers, std::optional<QString>());
     }
-    std::optional<std::uint32_t> ChooseColor(QWidget *, const QString &title, int) override {
+    std::optional<std::uint32_t> ChooseColor(QWidget*, const QString& title, int) override {
         colourTitles.append(title);
         return Next(colourAnswers, std::optional<std::uint32_t>());
     }
-    void ShowError(QWidget *, const QString &message) override { errors.append(message); }
-    bool AskYesNo(QWidget *, const QString &message, ui::Sound sound) override {
+    void ShowError(QWidget*, const QString& message) override { errors.append(message); }
+    bool AskYesNo(QWidget*, const QString& message, ui::Sound sound) override {
         questions.append(message);
         questionSounds.push_back(sound);
+        if (onQuestion)
+            onQuestion();
         return Next(yesNoAnswers, false);
     }
     void Beep(ui::Sound sound) override { beeps.push_back(sound); }
 
 private:
-    template <typename T> static T Next(std::deque<T> &queue, T answer) {
+    template <typename T> static T Next(std::deque<T>& queue, T answer) {
         if (!queue.empty()) {
             answer = queue.front();
             queue.pop_front();

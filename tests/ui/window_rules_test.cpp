@@ -1,0 +1,184 @@
+// The enable rules as the window applies them, whichever way a change comes.
+
+#include "settings/profile_document.h"
+#include "tests/ui/support/window_fixture.h"
+
+#include <QPalette>
+#include <QtTest>
+
+using quorvane::testing::WindowFixture;
+
+namespace {
+
+const QColor kGrey(0xC0, 0xC0, 0xC0);
+
+QColor Background(const QWidget* control, QPalette::ColorRole role) {
+    return control->palette().color(QPalette::Active, role);
+}
+
+} // namespace
+
+class WindowRulesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void FirstStartDisablesEveryCommandThatLacksInput() {
+        WindowFixture f;
+        for (const char* name :
+             {"Exec",     "Add",          "Delete",       "ListEdit",    "FileUp",
+              "FileDown", "FileAddCheck", "AutoSepCheck", "FileSepName", "FileSepText",
+              "ListAdd",  "ListDel",      "ChgRep",       "FutAdd",      "FutDel",
+              "FutUp",    "FutDown",      "FutRep",       "SubjectAdd",  "SubjectDel",
+              "SubUp",    "SubDown",      "SubRep",       "SendNameAdd", "SendNameDel",
+              "SendUp",   "SendDown",     "SendRep",      "DateAdd",     "DateDel",
+              "DateUp",   "DateDown",     "DateRep",      "SkipAdd",     "SkipDel",
+              "SkipRep"})
+            QVERIFY2(!f.Enabled(name), name);
+        for (const char* swatch :
+             {"BackLabel", "TextLabel", "LinkLabel", "LinkLabel1", "LinkLabel2"})
+            QCOMPARE(f.Find<QLabel>(swatch)->text(), QStringLiteral("無指定"));
+        QCOMPARE(Background(f.Entry("FileSepText"), QPalette::Base), kGrey);
+        QVERIFY(!f.window.InputPending());
+    }
+
+    void InputFileAndOutputPageEnableExec() {
+        WindowFixture f;
+        f.Type("FileName", QStringLiteral("a.txt"));
+        QVERIFY(f.Enabled("Add"));
+        QVERIFY(f.Enabled("AutoSepCheck"));
+        QVERIFY(!f.Enabled("Exec"));
+        f.Type("OutFile", QStringLiteral("out.htm"));
+        QVERIFY(f.Enabled("Exec"));
+        f.Type("FileName", QString());
+        QVERIFY(!f.Enabled("Exec"));
+        QVERIFY(!f.Enabled("AutoSepCheck"));
+        // A listed file is input enough.
+        f.Type("FileName", QStringLiteral("a.txt"));
+        f.Click("Add");
+        QVERIFY(f.Entry("FileName")->text().isEmpty());
+        QVERIFY(f.Enabled("Exec"));
+    }
+
+    void SeparatorAppliesOnlyToTwoJoinedFiles() {
+        WindowFixture f;
+        auto* join = f.Find<QCheckBox>("FileAddCheck");
+        QVERIFY(join->isChecked());
+        f.Type("FileName", QStringLiteral("a.txt"));
+        f.Click("Add");
+        QVERIFY(!join->isEnabled());
+        QVERIFY(!f.Enabled("FileSepText"));
+        QCOMPARE(Background(f.Entry("FileSepText"), QPalette::Base), kGrey);
+
+        f.Type("FileName", QStringLiteral("b.txt"));
+        f.Click("Add");
+        QVERIFY(join->isEnabled());
+        QVERIFY(f.Enabled("FileSepText"));
+        QVERIFY(f.Enabled("FileSepName"));
+        QVERIFY(Background(f.Entry("FileSepText"), QPalette::Base) != kGrey);
+
+        join->setChecked(false);
+        QVERIFY(!f.Enabled("FileSepText"));
+        QCOMPARE(Background(f.Entry("FileSepText"), QPalette::Base), kGrey);
+        QVERIFY(!f.Enabled("FileSepName"));
+    }
+
+    void RuleEntryAloneEnablesOnlyAdd() {
+        WindowFixture f;
+        QCOMPARE(f.Selected("List1"), -1);
+        f.Type("Text1", QStringLiteral("#"));
+        QVERIFY(f.Enabled("ListAdd"));
+        QVERIFY(!f.Enabled("ChgRep"));
+        f.Type("Text1", QString());
+        QVERIFY(!f.Enabled("ListAdd"));
+        // Text2 plays no part.
+        f.Type("Text2", QStringLiteral("<HR>"));
+        QVERIFY(!f.Enabled("ListAdd"));
+    }
+
+    void SkipGroupFollowsSkipCheck() {
+        WindowFixture f; // the special defaults: skipping on, nine entries
+        f.Select("SkipList", 2);
+        f.Type("SkipText", QStringLiteral("X-"));
+        QVERIFY(f.Enabled("SkipRep"));
+        auto* skip = f.Find<QCheckBox>("SkipCheck");
+        skip->setChecked(false);
+        for (const char* name : {"SkipText", "SkipList", "SkipAdd", "SkipDel", "SkipRep"})
+            QVERIFY2(!f.Enabled(name), name);
+        QCOMPARE(Background(f.Entry("SkipText"), QPalette::Base), kGrey);
+        QCOMPARE(f.List("SkipList")->count(), 9);
+        QCOMPARE(f.Selected("SkipList"), 2);
+        skip->setChecked(true);
+        for (const char* name : {"SkipText", "SkipList", "SkipAdd", "SkipDel", "SkipRep"})
+            QVERIFY2(f.Enabled(name), name);
+        QVERIFY(Background(f.Entry("SkipText"), QPalette::Base) != kGrey);
+    }
+
+    void SwatchesShowTheirFields_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("swatch");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("red") << "BackCol"
+                             << "BackLabel"
+                             << "FF0000"
+                             << "" << QColor(Qt::red);
+        QTest::newRow("blue") << "LinkCol2"
+                              << "LinkLabel2"
+                              << "0000FF"
+                              << "" << QColor(Qt::blue);
+        QTest::newRow("not hexadecimal") << "TextCol"
+                                         << "TextLabel"
+                                         << "zz"
+                                         << "" << QColor(Qt::black);
+    }
+    void SwatchesShowTheirFields() {
+        QFETCH(QString, field);
+        QFETCH(QString, swatch);
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        QFETCH(QColor, colour);
+        WindowFixture f;
+        auto* label = f.Find<QLabel>(swatch.toLatin1().constData());
+        f.Type(field.toLatin1().constData(), text);
+        QCOMPARE(label->text(), caption);
+        QCOMPARE(Background(label, QPalette::Window), colour);
+        f.Type(field.toLatin1().constData(), QString());
+        QCOMPARE(label->text(), QStringLiteral("無指定"));
+        QCOMPARE(Background(label, QPalette::Window),
+                 QApplication::palette(label).color(QPalette::Button));
+    }
+
+    void OnlyTitleInputAndOutputMarkInputPending_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("Title") << "Title" << true;
+        QTest::newRow("FileName") << "FileName" << true;
+        QTest::newRow("OutFile") << "OutFile" << true;
+        QTest::newRow("FileSepText") << "FileSepText" << false;
+        QTest::newRow("BackCol") << "BackCol" << false;
+        QTest::newRow("Text1") << "Text1" << false;
+    }
+    void OnlyTitleInputAndOutputMarkInputPending() {
+        QFETCH(QString, field);
+        QFETCH(bool, pending);
+        WindowFixture f;
+        f.Type(field.toLatin1().constData(), QStringLiteral("x"));
+        QCOMPARE(f.window.InputPending(), pending);
+    }
+
+    void SettingsLoadedFromAFileRaiseTheSameEvents() {
+        quorvane::settings::ProfileDocument document;
+        document.Set("Head", "Seting", "1");
+        document.Set("Head", "BackCol", "00FF00");
+        document.Set("Fut", "Seting", "1");
+        document.Set("Fut", "FutText", "<ADDRESS>");
+        WindowFixture f(document);
+        QCOMPARE(Background(f.Find<QLabel>("BackLabel"), QPalette::Window), QColor(Qt::green));
+        QVERIFY(f.Enabled("FutAdd"));
+        QVERIFY(!f.Enabled("FutDel"));
+    }
+};
+
+QTEST_MAIN(WindowRulesTest)
+#include "window_rules_test.moc"
