@@ -1,0 +1,164 @@
+// The 実行 command: a real run into a temporary folder, with the window as its host.
+
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
+#include "tests/ui/support/window_fixture.h"
+
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QtTest>
+
+#include <string>
+
+using quorvane::testing::ReadBytes;
+using quorvane::testing::TempFolder;
+using quorvane::testing::WindowFixture;
+using quorvane::testing::WriteBytes;
+using quorvane::testing::WriteCp932Lines;
+
+namespace {
+
+// What the command strip shows: "idle" (the commands) or "busy" (the progress bars and the
+// busy pointer), or "mixed" when it is neither.
+QString StripState(const WindowFixture& f) {
+    bool commands = true;
+    for (const char* name : {"Exec", "OnHelp", "About", "Command4"})
+        commands = commands && f.Find(name)->isVisibleTo(&f.window);
+    bool bars = f.Find("ProgressBar1")->isVisibleTo(&f.window) &&
+                f.Find("ProgressBar2")->isVisibleTo(&f.window);
+    bool busyPointer = QGuiApplication::overrideCursor() != nullptr &&
+                       QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    if (!f.Find("EndCommnad")->isVisibleTo(&f.window))
+        return QStringLiteral("mixed");
+    if (commands && !bars && !busyPointer && f.Enabled("Exec"))
+        return QStringLiteral("idle");
+    if (!commands && bars && busyPointer && !f.Enabled("Exec"))
+        return QStringLiteral("busy");
+    return QStringLiteral("mixed");
+}
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+bool Contains(const std::string& path, const std::string& text) {
+    return ReadBytes(path).find(text) != std::string::npos;
+}
+
+} // namespace
+
+class ExecTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void RunWritesPagesWithTheWindowBusyMeanwhile() {
+        TempFolder folder;
+        std::string first = folder / "a.txt";
+        std::string second = folder / "b.txt";
+        std::string out = folder / "log.htm";
+        WriteCp932Lines(
+            first, {"Message:", "Subject: one", "text <1>", "Message:", "Subject: two", "text 2"});
+        WriteCp932Lines(second, {"second file"});
+        // A child page from an earlier run: the run asks before writing over it.
+        WriteBytes(folder / "Chil0000.htm", "old");
+
+        WindowFixture f;
+        f.window.show();
+        f.Type("FileName", Q(first));
+        f.Click("Add");
+        f.Type("FileName", Q(second));
+        f.Click("Add");
+        f.Type("OutFile", Q(out));
+        f.Type("Title", QStringLiteral("記録"));
+        f.Find<QCheckBox>("AutoSepCheck")->setChecked(true);
+        QVERIFY(f.window.InputPending());
+        QCOMPARE(StripState(f), QStringLiteral("idle"));
+
+        QStringList statesWhenAsked;
+        f.dialogs.yesNoAnswers = {true};
+        f.dialogs.onQuestion = [&] {
+            statesWhenAsked.append(StripState(f));
+            statesWhenAsked.append(f.Entry("FileName")->text());
+        };
+        QString stateAtFinish;
+        f.shell.onFinishRun = [&] { stateAtFinish = StripState(f); };
+        f.Click("Exec");
+
+        QCOMPARE(statesWhenAsked, (QStringList{"busy", Q(first)}));
+        QCOMPARE(f.dialogs.questionSounds, std::vector{quorvane::ui::Sound::None});
+        QCOMPARE(f.dialogs.beeps,
+                 (std::vector{quorvane::ui::Sound::Exclamation, quorvane::ui::Sound::Default}));
+        QVERIFY(f.dialogs.errors.isEmpty());
+        QCOMPARE(stateAtFinish, QStringLiteral("idle"));
+        QCOMPARE(StripState(f), QStringLiteral("idle"));
+        QVERIFY(!f.window.InputPending());
+        QCOMPARE(f.Entry("FileName")->text(), Q(second));
+
+        QStringList pages{Q(out), Q(folder / "Chil0000.htm"), Q(folder / "Chil0001.htm")};
+        QCOMPARE(f.shell.finishedRuns.size(), std::size_t{1});
+        QCOMPARE(f.shell.finishedRuns[0].pagesWritten, pages);
+        QCOMPARE(f.shell.finishedRuns[0].outFile, Q(out));
+        QCOMPARE(f.Entries("OutFileList"), pages);
+        QVERIFY(Contains(out, "<HR SIZE=8>")); // the separator of joined files
+        QVERIFY(Contains(out, "second file"));
+        QVERIFY(Contains(folder / "Chil0000.htm", "text &lt1&gt"));
+        QVERIFY(Contains(folder / "Chil0001.htm", "text 2"));
+        // After the last of two files the file progress is full.
+        auto* files = f.Find<QProgressBar>("ProgressBar1");
+        QCOMPARE(files->value(), files->maximum());
+    }
+
+    void OnePageIsHandedOnAlone() {
+        TempFolder folder;
+        std::string input = folder / "a.txt";
+        std::string out = folder / "a.htm";
+        WriteCp932Lines(input, {"one line"});
+        WindowFixture f;
+        f.Type("FileName", Q(input));
+        f.Type("OutFile", Q(out));
+        f.window.RunExec();
+        QCOMPARE(f.shell.finishedRuns.size(), std::size_t{1});
+        QCOMPARE(f.shell.finishedRuns[0].pagesWritten, QStringList{Q(out)});
+        QVERIFY(Contains(out, "one line"));
+        QCOMPARE(StripState(f), QStringLiteral("idle"));
+    }
+
+    void ARefusedRunIsReportedAndLeavesTheWindowAsItWas() {
+        TempFolder folder;
+        WindowFixture f;
+        f.Type("FileName", Q(folder / "missing.txt"));
+        f.Type("OutFile", Q(folder / "out.htm"));
+        f.window.RunExec();
+        QCOMPARE(f.dialogs.errors.size(), 1);
+        QVERIFY(f.dialogs.errors[0].contains(Q(folder / "missing.txt")));
+        QVERIFY(f.shell.finishedRuns.empty());
+        QCOMPARE(StripState(f), QStringLiteral("idle"));
+        QVERIFY(f.window.InputPending());
+        QVERIFY(!QFile::exists(Q(folder / "out.htm")));
+    }
+
+    void EnterInAnEntryBoxRunsExec() {
+        TempFolder folder;
+        std::string input = folder / "a.txt";
+        WriteCp932Lines(input, {"x"});
+        WindowFixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.Type("FileName", Q(input));
+        f.Type("OutFile", Q(folder / "a.htm"));
+        f.Entry("FileName")->setFocus();
+        QTest::keyClick(f.Entry("FileName"), Qt::Key_Return);
+        QCOMPARE(f.shell.finishedRuns.size(), std::size_t{1});
+
+        // Enter on another button presses that button.
+        f.Type("FileName", QStringLiteral("b.txt"));
+        f.Button("Add")->setFocus();
+        QTest::keyClick(f.Button("Add"), Qt::Key_Return);
+        QCOMPARE(f.Entries("FileList"), QStringList{"b.txt"});
+        QCOMPARE(f.shell.finishedRuns.size(), std::size_t{1});
+    }
+};
+
+QTEST_MAIN(ExecTest)
+#include "exec_test.moc"

@@ -1,0 +1,124 @@
+// The window's controls: every one present under its setting's name with its help topic, the
+// tabs, the fixed size, the access keys, and the Japanese fonts.
+
+#include "tests/ui/support/window_fixture.h"
+#include "ui/help_context.h"
+#include "ui/japanese_fonts.h"
+
+#include <QFontInfo>
+#include <QTabWidget>
+#include <QtTest>
+
+using quorvane::testing::WindowFixture;
+
+class WindowLayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { quorvane::ui::InstallJapaneseFonts(); }
+
+    void ControlsCarryTheirHelpTopics_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("topic");
+        auto tab = [](int topic, std::initializer_list<const char*> names) {
+            for (const char* name : names)
+                QTest::newRow(name) << QString::fromLatin1(name) << topic;
+        };
+        tab(100, {"Label5", "FileName", "FileSelect", "TextEdit", "Line1", "Add", "FileList",
+                  "ListEdit", "FileUp", "FileDown", "Delete", "FileAddCheck", "FileSepName",
+                  "FileSepText", "Exec", "EndCommnad"});
+        tab(200, {"Label1", "Title", "Text1", "Label6", "Text2", "Line4", "ListAdd", "List1",
+                  "Label7", "List2", "ListDel", "Label4", "OutFile", "OutSelect", "HTMLEdit",
+                  "HeadEdit", "FutEdit"});
+        tab(300, {"Label8",   "FontText",   "FontSel",  "Label16",    "BaseSize", "Label9",
+                  "PictName", "PictSel",    "Label10",  "BackLabel",  "BackCol",  "BackSel",
+                  "Label11",  "TextLabel",  "TextCol",  "TextSel",    "Label12",  "LinkLabel",
+                  "LinkCol",  "Command1",   "Label13",  "LinkLabel1", "LinkCol1", "Command2",
+                  "Label14",  "LinkLabel2", "LinkCol2", "Command3",   "Label15",  "Label2",
+                  "HedName",  "HedFile"});
+        tab(400, {"FutText", "Line3", "FutAdd", "FutList", "FutUp", "FutDown", "FutDel", "Label3",
+                  "FutName", "FutFile"});
+        tab(500, {"Label17",       "SubjectTitle", "SubjectText",   "SubjectAdd", "SubRep",
+                  "SubjectList",   "SubUp",        "SubDown",       "SubjectDel", "Label18",
+                  "SendNameTitle", "SendNameText", "SendNameAdd",   "SendRep",    "SendNameList",
+                  "SendUp",        "SendDown",     "SendNameDel",   "Label19",    "DateTitle",
+                  "DateText",      "DateAdd",      "DateRep",       "DateList",   "DateUp",
+                  "DateDown",      "DateDel",      "SkipCheck",     "SkipText",   "SkipAdd",
+                  "SkipRep",       "SkipList",     "SkipDel",       "Label20",    "SepCheckText",
+                  "SepLineDel",    "Label21",      "ChildFileName", "Command5",   "SepRead",
+                  "SepSave"});
+        tab(800, {"About"});
+        tab(1000, {"Command4"});
+        tab(0, {"OnHelp", "AutoSepCheck", "ChgRep", "FutRep"});
+    }
+    void ControlsCarryTheirHelpTopics() {
+        QFETCH(QString, name);
+        QFETCH(int, topic);
+        WindowFixture f;
+        QCOMPARE(quorvane::ui::HelpContextOf(f.Find(name.toLatin1().constData())), topic);
+    }
+
+    void WindowIsFixedWithFiveTabs() {
+        WindowFixture f;
+        QCOMPARE(f.window.objectName(), QStringLiteral("Quorvane"));
+        QCOMPARE(f.window.windowTitle(), QStringLiteral("Quorvane Version 1.21"));
+        QCOMPARE(f.window.minimumSize(), QSize(497, 376));
+        QCOMPARE(f.window.maximumSize(), QSize(497, 376));
+        auto* tabs = f.Find<QTabWidget>("SSTab1");
+        QStringList captions;
+        for (int i = 0; i < tabs->count(); ++i)
+            captions.append(tabs->tabText(i));
+        QCOMPARE(captions, (QStringList{"ﾃｷｽﾄﾌｧｲﾙ", "HTMLﾌｧｲﾙ", "ﾍｯﾀﾞｰ", "ﾌｯﾀｰ", "特殊設定"}));
+        QCOMPARE(tabs->currentIndex(), 0);
+        for (const char* hidden : {"ProgressBar1", "ProgressBar2", "OutFileList"})
+            QVERIFY2(!f.Find(hidden)->isVisibleTo(&f.window), hidden);
+    }
+
+    void EveryPageRowStaysInView() {
+        // The first controls of the pages sit 24 pixels below the tab control's top edge.
+        WindowFixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        auto* tabs = f.Find<QTabWidget>("SSTab1");
+        for (const char* name : {"Label5", "SubjectTitle"}) {
+            QWidget* control = f.Find(name);
+            tabs->setCurrentWidget(tabs->widget(name[0] == 'L' ? 0 : 4));
+            QWidget* page = tabs->currentWidget();
+            QRect onPage(control->mapTo(page, QPoint(0, 0)), control->size());
+            QVERIFY2(page->rect().contains(onPage), name);
+            QCOMPARE(control->mapTo(tabs, QPoint(0, 0)).y(), name[0] == 'L' ? 24 : 24 + 16);
+        }
+    }
+
+    void AltEPressesExec() {
+        WindowFixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.Type("FileName", QStringLiteral("/nonexistent/a.txt"));
+        f.Type("OutFile", QStringLiteral("/nonexistent/a.htm"));
+        f.Entry("FileName")->setFocus();
+        QTest::keyClick(f.Entry("FileName"), Qt::Key_E, Qt::AltModifier);
+        // The run was refused: its error shows that 実行 was pressed (a shortcut presses its
+        // button after a short animation).
+        QTRY_COMPARE(f.dialogs.errors.size(), 1);
+    }
+
+    void MsGothicsAreTheInstalledGothics() {
+        QFont fixed(QString::fromUtf8(quorvane::ui::kFixedGothic));
+        QFont proportional(QString::fromUtf8(quorvane::ui::kProportionalGothic));
+        QVERIFY2(
+            QFontInfo(fixed).family().contains(QStringLiteral("Gothic"), Qt::CaseInsensitive) ||
+                QFontInfo(fixed).family().contains(QStringLiteral("CJK")),
+            qPrintable(QFontInfo(fixed).family()));
+        QVERIFY2(QFontInfo(proportional)
+                         .family()
+                         .contains(QStringLiteral("Gothic"), Qt::CaseInsensitive) ||
+                     QFontInfo(proportional).family().contains(QStringLiteral("CJK")),
+                 qPrintable(QFontInfo(proportional).family()));
+        QCOMPARE(QApplication::font().pointSizeF(), 9.0);
+        QCOMPARE(QFontInfo(QApplication::font()).family(), QFontInfo(proportional).family());
+    }
+};
+
+QTEST_MAIN(WindowLayoutTest)
+#include "window_layout_test.moc"
