@@ -48,15 +48,12 @@ public:
     [[nodiscard]] virtual QString SaveFileDialog(QWidget* parent,
                                                  const FileDialogRequest& request) = 0;
     // The face name of the chosen font; nothing when the user cancelled.
-    [[nodiscard]] virtual std::optional<QString> ChooseFontName(QWidget* parent,
-                                                                const QString& title,
-                                                                unsigned options,
-                                                                int helpContext) = 0;
+    [[nodiscard]] virtual std::optional<QString>
+    ChooseFontName(QWidget* parent, const QString& title, unsigned options, int helpContext) = 0;
     // The chosen colour as a number with red in bits 0-7, green in bits 8-15 and blue in bits
     // 16-23; nothing when the user cancelled.
-    [[nodiscard]] virtual std::optional<std::uint32_t> ChooseColor(QWidget* parent,
-                                                                   const QString& title,
-                                                                   int helpContext) = 0;
+    [[nodiscard]] virtual std::optional<std::uint32_t>
+    ChooseColor(QWidget* parent, const QString& title, int helpContext) = 0;
 
     // The error box: the stop sound, then a message with the stop icon, one OK button and the
     // caption "Quorvane".

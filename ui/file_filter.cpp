@@ -39,8 +39,8 @@ QString CaseBlindPattern(const QString& pattern) {
 QStringList QtNameFilters(const QString& filter) {
     QStringList filters;
     for (const FileFilterChoice& choice : ParseFileFilter(filter))
-        filters.append(choice.description + QStringLiteral(" (") + CaseBlindPattern(choice.pattern) +
-                       QLatin1Char(')'));
+        filters.append(choice.description + QStringLiteral(" (") +
+                       CaseBlindPattern(choice.pattern) + QLatin1Char(')'));
     return filters;
 }
 

@@ -13,7 +13,8 @@ struct FileFilterChoice {
 
 // Splits a filter text of description and pattern pairs, all separated by "|". A description
 // without its pattern is dropped.
-//   "HTML ﾌｧｲﾙ(*.HTM)|*.htm|すべてのﾌｧｲﾙ (*.*)|*.*"  ->  {"HTML ﾌｧｲﾙ(*.HTM)", "*.htm"}, {"すべてのﾌｧｲﾙ (*.*)", "*.*"}
+//   "HTML ﾌｧｲﾙ(*.HTM)|*.htm|すべてのﾌｧｲﾙ (*.*)|*.*"  ->  {"HTML ﾌｧｲﾙ(*.HTM)", "*.htm"},
+//   {"すべてのﾌｧｲﾙ (*.*)", "*.*"}
 [[nodiscard]] QList<FileFilterChoice> ParseFileFilter(const QString& filter);
 
 // A pattern that matches file names regardless of letter case, as the archives of mail clients

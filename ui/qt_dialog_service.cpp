@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontDialog>
 #include <QKeySequence>
@@ -27,7 +29,7 @@ namespace {
 
 // Programs here carry no ".exe": a choice that asks for "*.exe" lists the files that can be
 // run instead, whatever their names, and the folders to reach them.
-bool IsProgramChoice(const FileFilterChoice &choice) {
+bool IsProgramChoice(const FileFilterChoice& choice) {
     return choice.pattern.compare(QLatin1String("*.exe"), Qt::CaseInsensitive) == 0;
 }
 
@@ -43,10 +45,10 @@ public:
     }
 
 protected:
-    bool filterAcceptsRow(int row, const QModelIndex &parent) const override {
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
         if (!active_)
             return true;
-        const auto *files = static_cast<const QFileSystemModel *>(sourceModel());
+        const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
         const QFileInfo entry = files->fileInfo(files->index(row, 0, parent));
         return entry.isDir() || entry.isExecutable();
     }
@@ -55,7 +57,7 @@ private:
     bool active_ = false;
 };
 
-void SetNameFilters(QFileDialog &dialog, const QString &filter) {
+void SetNameFilters(QFileDialog& dialog, const QString& filter) {
     const QList<FileFilterChoice> choices = ParseFileFilter(filter);
     QStringList names = QtNameFilters(filter);
     // The dialog names the chosen filter with or without its hidden pattern.
@@ -69,14 +71,41 @@ void SetNameFilters(QFileDialog &dialog, const QString &filter) {
     dialog.setNameFilters(names);
     if (programNames.isEmpty())
         return;
-    auto *programsOnly = new ProgramsOnly(&dialog);
+    auto* programsOnly = new ProgramsOnly(&dialog);
     dialog.setProxyModel(programsOnly);
-    auto listFor = [programsOnly, programNames](const QString &chosen) {
+    auto listFor = [programsOnly, programNames](const QString& chosen) {
         programsOnly->SetActive(programNames.contains(chosen));
     };
     QObject::connect(&dialog, &QFileDialog::filterSelected, programsOnly, listFor);
     listFor(dialog.selectedNameFilter());
 }
+
+// Qt's own dialog takes a name in a folder that does not exist; where the caller asks for an
+// existing folder, the dialog says so and stays open, as it does for a missing file.
+class FileDialog final : public QFileDialog {
+public:
+    FileDialog(QWidget* parent, const FileDialogRequest& request)
+        : QFileDialog(parent),
+          folderMustExist_((request.options & file_dialog_option::kFolderMustExist) != 0) {}
+
+    void accept() override {
+        if (folderMustExist_) {
+            for (const QString& file : selectedFiles()) {
+                QFileInfo chosen(file);
+                if (!chosen.isDir() && !QFileInfo(chosen.absolutePath()).isDir()) {
+                    QMessageBox::warning(this, windowTitle(),
+                                         QStringLiteral("フォルダがありません: ") +
+                                             QDir::toNativeSeparators(chosen.absolutePath()));
+                    return;
+                }
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool folderMustExist_;
+};
 
 // A file dialog set up from a request; `save` chooses the save dialog.
 void Prepare(QFileDialog& dialog, const FileDialogRequest& request, bool save,
@@ -97,9 +126,9 @@ void Prepare(QFileDialog& dialog, const FileDialogRequest& request, bool save,
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         bool several = (request.options & kSeveralFiles) != 0;
         bool mustExist = (request.options & kFileMustExist) != 0;
-        dialog.setFileMode(several ? QFileDialog::ExistingFiles
-                                   : (mustExist ? QFileDialog::ExistingFile
-                                                : QFileDialog::AnyFile));
+        dialog.setFileMode(several
+                               ? QFileDialog::ExistingFiles
+                               : (mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
     }
     if ((request.options & kShowHelp) != 0 && request.helpContext != 0 && showHelpTopic) {
         auto* help = new QShortcut(QKeySequence::HelpContents, &dialog);
@@ -112,7 +141,7 @@ void Prepare(QFileDialog& dialog, const FileDialogRequest& request, bool save,
 } // namespace
 
 QStringList QtDialogService::OpenFileDialog(QWidget* parent, const FileDialogRequest& request) {
-    QFileDialog dialog(parent);
+    FileDialog dialog(parent, request);
     Prepare(dialog, request, false, showHelpTopic_);
     if (dialog.exec() != QDialog::Accepted)
         return {};
@@ -120,7 +149,7 @@ QStringList QtDialogService::OpenFileDialog(QWidget* parent, const FileDialogReq
 }
 
 QString QtDialogService::SaveFileDialog(QWidget* parent, const FileDialogRequest& request) {
-    QFileDialog dialog(parent);
+    FileDialog dialog(parent, request);
     Prepare(dialog, request, true, showHelpTopic_);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

@@ -10,10 +10,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include <algorithm>
-
 namespace quorvane::ui {
 namespace {
+
+// The line bar moves often; 25 pictures a second look smooth and cost the run next to nothing.
+constexpr std::chrono::milliseconds kLinePaintInterval(40);
 
 QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -27,32 +28,13 @@ QStringList FromUtf8(const std::vector<std::string>& texts) {
     return list;
 }
 
-void ShowProgress(QProgressBar* bar, std::int64_t value, std::int64_t maximum) {
-    int step = ProgressStep(value, maximum);
-    // QProgressBar paints itself at once when its chunk grows visibly.
-    if (step != bar->value())
-        bar->setValue(step);
-}
-
 } // namespace
-
-int ProgressStep(std::int64_t value, std::int64_t maximum) {
-    if (maximum <= 0)
-        return 0;
-    value = std::clamp<std::int64_t>(value, 0, maximum);
-    // value * steps cannot overflow: a text has far fewer than 2^53 lines.
-    return static_cast<int>(value * kProgressSteps / maximum);
-}
 
 RunHost::RunHost(QWidget* window, CommandStrip& strip, QLineEdit* fileName, DialogService& dialogs,
                  ShellServices& shell, std::function<void()> leaveBusyState)
     : window_(window), strip_(strip), fileName_(fileName), dialogs_(dialogs), shell_(shell),
-      leaveBusyState_(std::move(leaveBusyState)) {
-    for (QProgressBar* bar : {strip_.fileProgress, strip_.lineProgress}) {
-        bar->setRange(0, kProgressSteps);
-        bar->setValue(0);
-    }
-}
+      leaveBusyState_(std::move(leaveBusyState)), fileProgress_(strip.fileProgress),
+      lineProgress_(strip.lineProgress, kLinePaintInterval) {}
 
 void RunHost::RepaintCommandStrip() {
     QRect strip = window_->rect();
@@ -63,19 +45,19 @@ void RunHost::RepaintCommandStrip() {
 void RunHost::BeginRun() {
     running_ = true;
     strip_.exec->setEnabled(false);
-    strip_.fileProgress->setValue(0);
-    strip_.lineProgress->setValue(0);
+    fileProgress_.Clear();
+    lineProgress_.Clear();
     strip_.ShowBusy(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     RepaintCommandStrip();
 }
 
 void RunHost::SetFileProgress(std::int64_t value, std::int64_t maximum) {
-    ShowProgress(strip_.fileProgress, value, maximum);
+    fileProgress_.Show(value, maximum);
 }
 
 void RunHost::SetLineProgress(std::int64_t value, std::int64_t maximum) {
-    ShowProgress(strip_.lineProgress, value, maximum);
+    lineProgress_.Show(value, maximum);
 }
 
 void RunHost::ShowInputFile(const std::string& path) {

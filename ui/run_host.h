@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/conversion_host.h"
+#include "ui/progress_display.h"
 
 #include <functional>
 
@@ -49,11 +50,8 @@ private:
     ShellServices& shell_;
     std::function<void()> leaveBusyState_;
     bool running_ = false;
+    ProgressDisplay fileProgress_;
+    ProgressDisplay lineProgress_;
 };
-
-// The position of a progress bar's chunk, in steps of kProgressSteps, for `value` of
-// `maximum`: the bar is painted again only when this changes.
-inline constexpr int kProgressSteps = 1000;
-[[nodiscard]] int ProgressStep(std::int64_t value, std::int64_t maximum);
 
 } // namespace quorvane::ui

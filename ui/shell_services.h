@@ -21,10 +21,10 @@ public:
     // lists them, and returns when that is done.
     virtual void FinishRun(const QStringList& pagesWritten, const QString& outFile) = 0;
 
-    virtual void ShowHelpContents() = 0;             // the ﾍﾙﾌﾟ command
-    virtual void ShowAbout() = 0;                    // the About command: VersionForm, modal
-    virtual void ShowEnvironmentSettings() = 0;      // the 環境設定 command: Config, modal
-    virtual void ExitCommand() = 0;                  // the 終了 command, with its question
+    virtual void ShowHelpContents() = 0;        // the ﾍﾙﾌﾟ command
+    virtual void ShowAbout() = 0;               // the About command: VersionForm, modal
+    virtual void ShowEnvironmentSettings() = 0; // the 環境設定 command: Config, modal
+    virtual void ExitCommand() = 0;             // the 終了 command, with its question
     // The window is closing, by the exit command or by its frame: the settings are saved.
     virtual void WindowClosing() = 0;
 };

@@ -22,12 +22,18 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("capitals") << "*.wml" << "MAIL.WML" << true;
-        QTest::newRow("small") << "*.wml" << "mail.wml" << true;
-        QTest::newRow("other type") << "*.wml" << "mail.txt" << false;
-        QTest::newRow("all with dot") << "*.*" << "notes.txt" << true;
-        QTest::newRow("all without dot") << "*.*" << "README" << true;
-        QTest::newRow("several") << "*.htm;*.html" << "Index.HTML" << true;
+        QTest::newRow("capitals") << "*.wml"
+                                  << "MAIL.WML" << true;
+        QTest::newRow("small") << "*.wml"
+                               << "mail.wml" << true;
+        QTest::newRow("other type") << "*.wml"
+                                    << "mail.txt" << false;
+        QTest::newRow("all with dot") << "*.*"
+                                      << "notes.txt" << true;
+        QTest::newRow("all without dot") << "*.*"
+                                         << "README" << true;
+        QTest::newRow("several") << "*.htm;*.html"
+                                 << "Index.HTML" << true;
     }
     void PatternsIgnoreLetterCase() {
         QFETCH(QString, pattern);
@@ -35,8 +41,9 @@ private slots:
         QFETCH(bool, matches);
         bool matched = false;
         for (const QString& glob : CaseBlindPattern(pattern).split(QLatin1Char(' ')))
-            matched = matched ||
-                      QRegularExpression::fromWildcard(glob, Qt::CaseSensitive).match(name).hasMatch();
+            matched =
+                matched ||
+                QRegularExpression::fromWildcard(glob, Qt::CaseSensitive).match(name).hasMatch();
         QCOMPARE(matched, matches);
     }
 

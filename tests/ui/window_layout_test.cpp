@@ -1,5 +1,6 @@
 // The window's controls: every one present under its setting's name with its help topic, the
-// tabs, the fixed size, the access keys, and the Japanese fonts.
+// tabs, the fixed size, the access keys, the commands handed to the shell, and the Japanese
+// fonts.
 
 #include "tests/ui/support/window_fixture.h"
 #include "ui/help_context.h"
@@ -101,6 +102,22 @@ private slots:
         // The run was refused: its error shows that 実行 was pressed (a shortcut presses its
         // button after a short animation).
         QTRY_COMPARE(f.dialogs.errors.size(), 1);
+    }
+
+    void CommandsGoToTheShell() {
+        WindowFixture f;
+        f.Type("OutFile", QStringLiteral("out.htm"));
+        f.Type("FutName", QStringLiteral("foot.htm"));
+        for (const char* name :
+             {"OnHelp", "About", "Command4", "EndCommnad", "HTMLEdit", "FutEdit"})
+            f.Click(name);
+        f.window.show();
+        f.window.close();
+        QCOMPARE(
+            f.shell.calls,
+            (QStringList{"ShowHelpContents", "ShowAbout", "ShowEnvironmentSettings", "ExitCommand",
+                         "StartHTMLEditor out.htm", "StartHTMLEditor foot.htm", "WindowClosing"}));
+        QVERIFY(!f.window.isVisible());
     }
 
     void MsGothicsAreTheInstalledGothics() {
