@@ -53,10 +53,6 @@ void ListGroup::Connect() {
     }
 }
 
-ListState ListGroup::State() const {
-    return {controls_.list->count(), SelectedIndex(controls_.list)};
-}
-
 void ListGroup::SelectQuietly(int index) {
     for (QListWidget* list : {controls_.list, controls_.pairedList}) {
         if (list == nullptr)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/enable_rules.h"
-
 #include <QObject>
 
 #include <functional>
@@ -54,8 +52,6 @@ public:
     ListGroup(const ListGroupControls& controls, const ListGroupBehaviour& behaviour,
               std::function<void()> applyRule, QObject* parent);
 
-    // The list's state, for the enable rules.
-    [[nodiscard]] ListState State() const;
     // Selects entry `index` (-1 for none) as a click would: the pick runs.
     void Select(int index);
 

@@ -2,6 +2,7 @@
 // tabs, the fixed size, the access keys, the commands handed to the shell, and the Japanese
 // fonts.
 
+#include "settings/settings_file.h"
 #include "tests/ui/support/window_fixture.h"
 #include "ui/help_context.h"
 #include "ui/japanese_fonts.h"
@@ -102,6 +103,36 @@ private slots:
         // The run was refused: its error shows that 実行 was pressed (a shortcut presses its
         // button after a short animation).
         QTRY_COMPARE(f.dialogs.errors.size(), 1);
+    }
+
+    void EverySettingTravelsThroughTheStore() {
+        // Each field reaches its control by name: a setting saved from one window comes back
+        // whole in another.
+        WindowFixture first;
+        const char* texts[] = {
+            "FileSepText",  "FontText",  "BaseSize",      "PictName",     "BackCol",      "TextCol",
+            "LinkCol",      "LinkCol1",  "LinkCol2",      "HedName",      "FutText",      "FutName",
+            "SubjectTitle", "DateTitle", "SendNameTitle", "SepCheckText", "ChildFileName"};
+        for (const char* name : texts)
+            first.Type(name, QStringLiteral("値 ") + QString::fromLatin1(name));
+        for (const char* name : {"FileAddCheck", "SkipCheck", "SepLineDel"})
+            first.Find<QCheckBox>(name)->setChecked(false);
+        const char* lists[] = {"List1",    "List2",        "FutList", "SubjectList",
+                               "DateList", "SendNameList", "SkipList"};
+        for (const char* name : lists)
+            first.Fill(name, {QString::fromLatin1(name), QString(), QStringLiteral("項目")});
+
+        quorvane::settings::ProfileDocument document;
+        quorvane::settings::SaveSettings(first.window, document);
+        document.Set("Head", "Seting", "1");
+        document.Set("Fut", "Seting", "1");
+        WindowFixture second(document);
+        for (const char* name : texts)
+            QCOMPARE(second.Entry(name)->text(), first.Entry(name)->text());
+        for (const char* name : {"FileAddCheck", "SkipCheck", "SepLineDel"})
+            QVERIFY2(!second.Find<QCheckBox>(name)->isChecked(), name);
+        for (const char* name : lists)
+            QCOMPARE(second.Entries(name), first.Entries(name));
     }
 
     void CommandsGoToTheShell() {
