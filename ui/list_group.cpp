@@ -35,22 +35,26 @@ void ListGroup::Connect() {
     for (QListWidget* list : {controls_.list, controls_.pairedList}) {
         if (list == nullptr)
             continue;
-        connect(list, &QListWidget::itemSelectionChanged, this, [this, list] {
-            if (controls_.pairedList != nullptr) {
-                QListWidget* other = list == controls_.list ? controls_.pairedList : controls_.list;
-                int index = SelectedIndex(list);
-                if (SelectedIndex(other) != index) {
-                    QSignalBlocker quiet(other);
-                    if (index < 0)
-                        other->clearSelection();
-                    else
-                        other->setCurrentRow(index);
-                }
-            }
-            Pick();
-        });
+        connect(list, &QListWidget::itemSelectionChanged, this,
+                [this, list] { FollowSelection(list); });
         connect(list, &QListWidget::itemClicked, this, &ListGroup::Pick);
     }
+}
+
+void ListGroup::FollowSelection(QListWidget* list) {
+    // The rules group's two lists always select the same pair.
+    if (controls_.pairedList != nullptr) {
+        QListWidget* other = list == controls_.list ? controls_.pairedList : controls_.list;
+        int index = SelectedIndex(list);
+        if (SelectedIndex(other) != index) {
+            QSignalBlocker quiet(other);
+            if (index < 0)
+                other->clearSelection();
+            else
+                other->setCurrentRow(index);
+        }
+    }
+    Pick();
 }
 
 void ListGroup::SelectQuietly(int index) {

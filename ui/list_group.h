@@ -64,6 +64,7 @@ public:
 
 private:
     void Connect();
+    void FollowSelection(QListWidget* list);
     void Move(int offset);
     void SelectQuietly(int index);
     void ClearEntries();

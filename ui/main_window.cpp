@@ -48,16 +48,7 @@ MainWindow::MainWindow(DialogService& dialogs, ShellServices& shell, QWidget* pa
     strip_ = std::make_unique<CommandStrip>(this);
 
     CreateListGroups();
-    pickers_ = new Pickers(
-        this, dialogs_, {*textPage_, *htmlPage_, *headerPage_, *footerPage_},
-        [this] {
-            RefreshExec();
-            RefreshFileList();
-        },
-        [this] {
-            RefreshExec();
-            RefreshRuleList();
-        });
+    CreatePickers();
     specialCommands_ = std::make_unique<SpecialSettingsCommands>(this, *this, dialogs_);
     runHost_ = std::make_unique<RunHost>(this, *strip_, textPage_->fileName, dialogs_, shell_,
                                          [this] { LeaveBusyState(); });
@@ -70,7 +61,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::CreateListGroups() {
     TextFilePage& text = *textPage_;
-    files_ = new ListGroup(
+    new ListGroup(
         {text.fileName, text.fileList, text.add, nullptr, text.remove, text.fileUp, text.fileDown},
         {.pickFillsEntry = false},
         [this] {
@@ -80,30 +71,43 @@ void MainWindow::CreateListGroups() {
         this);
 
     HtmlFilePage& html = *htmlPage_;
-    rules_ = new ListGroup(
+    new ListGroup(
         {html.text1, html.list1, html.listAdd, html.chgRep, html.listDel, nullptr, nullptr,
          html.text2, html.list2},
         {.addEmptiesEntry = false}, [this] { RefreshRuleList(); }, this);
 
     FooterPage& footer = *footerPage_;
-    footer_ = new ListGroup(
+    new ListGroup(
         {footer.futText, footer.futList, footer.futAdd, footer.futRep, footer.futDel, footer.futUp,
          footer.futDown},
         {.emptiedListKeepsEntry = true}, [this] { RefreshFutList(); }, this);
 
     auto captureGroup = [this](const SpecialPage::CaptureGroup& group,
                                const ListGroupBehaviour& behaviour) {
-        return new ListGroup(
+        new ListGroup(
             {group.entry, group.list, group.add, group.replace, group.remove, group.up, group.down},
             behaviour, [this] { RefreshSpecial(); }, this);
     };
     SpecialPage& special = *specialPage_;
-    subjects_ = captureGroup(special.subject, {});
-    senders_ = captureGroup(special.sender, {.addKeepsFocus = true, .replaceKeepsFocus = true});
-    dates_ = captureGroup(special.date, {.addKeepsFocus = true});
-    skips_ = new ListGroup(
+    captureGroup(special.subject, {});
+    captureGroup(special.sender, {.addKeepsFocus = true, .replaceKeepsFocus = true});
+    captureGroup(special.date, {.addKeepsFocus = true});
+    new ListGroup(
         {special.skipText, special.skipList, special.skipAdd, special.skipRep, special.skipDel},
         {.addKeepsFocus = true}, [this] { RefreshSpecial(); }, this);
+}
+
+void MainWindow::CreatePickers() {
+    new Pickers(
+        this, dialogs_, {*textPage_, *htmlPage_, *headerPage_, *footerPage_},
+        [this] {
+            RefreshExec();
+            RefreshFileList();
+        },
+        [this] {
+            RefreshExec();
+            RefreshRuleList();
+        });
 }
 
 void MainWindow::ConnectFieldEvents() {

@@ -14,8 +14,6 @@ class DialogService;
 class FooterPage;
 class HeaderPage;
 class HtmlFilePage;
-class ListGroup;
-class Pickers;
 class RunHost;
 class ShellServices;
 class SpecialPage;
@@ -76,7 +74,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The list groups and the pickers belong to the window as its children.
     void CreateListGroups();
+    void CreatePickers();
     void ConnectFieldEvents();
     void ConnectCommands();
     void MarkInputPending();
@@ -95,15 +95,6 @@ private:
     SpecialPage* specialPage_ = nullptr;
     std::unique_ptr<CommandStrip> strip_;
 
-    ListGroup* files_ = nullptr;
-    ListGroup* rules_ = nullptr;
-    ListGroup* footer_ = nullptr;
-    ListGroup* subjects_ = nullptr;
-    ListGroup* senders_ = nullptr;
-    ListGroup* dates_ = nullptr;
-    ListGroup* skips_ = nullptr;
-
-    Pickers* pickers_ = nullptr;
     std::unique_ptr<SpecialSettingsCommands> specialCommands_;
     std::unique_ptr<RunHost> runHost_;
 };

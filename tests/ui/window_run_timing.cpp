@@ -101,9 +101,9 @@ int main(int argc, char** argv) {
     QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
     std::uint64_t wantedLines = argc > 3 ? std::stoull(argv[3]) : 1'000'000;
 
-    // A generated message has about 30 lines.
+    // A generated message has about 28 lines.
     quorvane::bench::ArchiveShape shape;
-    shape.messages = std::max<std::uint64_t>(1, wantedLines / 30);
+    shape.messages = std::max<std::uint64_t>(1, wantedLines / 28);
     std::string archive = (folder + QStringLiteral("/archive.WML")).toStdString();
     if (quorvane::bench::GenerateArchive(archive, shape) == 0) {
         std::fprintf(stderr, "cannot write %s\n", archive.c_str());
