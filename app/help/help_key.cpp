@@ -10,10 +10,11 @@ namespace quorvane::app {
 namespace {
 
 // The help number of `widget`, else of the nearest widget around it in its window; 0 for none.
+// A control marked as carrying no number keeps that: its frame's topic is not its own.
 int TopicAround(const QWidget* widget) {
     for (; widget; widget = widget->parentWidget()) {
-        if (int topic = ui::HelpContextOf(widget))
-            return topic;
+        if (widget->property(ui::kHelpContextProperty).isValid())
+            return ui::HelpContextOf(widget);
         if (widget->isWindow())
             break;
     }

@@ -6,6 +6,7 @@
 #include "app/help/help_topics.h"
 #include "app/help/help_viewer.h"
 #include "tests/app/editors_modal_watcher.h"
+#include "ui/controls.h"
 #include "ui/help_context.h"
 
 #include <QDialog>
@@ -177,6 +178,8 @@ private slots:
                                                   << "index.html";
         QTest::newRow("control in a frame with a number") << "SkipText"
                                                           << "special.html";
+        QTest::newRow("control marked without a number in a frame with one") << "ChgRep"
+                                                                             << "index.html";
     }
 
     void helpKeyOpensTheTopicOfTheFocusedControl() {
@@ -195,7 +198,12 @@ private slots:
         ui::SetHelpContext(frame, 500);
         auto* skipText = new QLineEdit(frame);
         skipText->setObjectName("SkipText");
-        (new QVBoxLayout(frame))->addWidget(skipText);
+        auto* replaceButton = new QPushButton("更新", frame);
+        replaceButton->setObjectName("ChgRep");
+        ui::SetNoHelpContext(replaceButton);
+        auto* frameLayout = new QVBoxLayout(frame);
+        frameLayout->addWidget(skipText);
+        frameLayout->addWidget(replaceButton);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(settingsButton);
         layout->addWidget(helpButton);
