@@ -27,11 +27,13 @@ HTMLListForm::HTMLListForm(const QStringList& pagesWritten, EditorLauncher& edit
                            QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      editors_(editors), mainWindow_(mainWindow) {
+      editors_(editors) {
     setObjectName(QStringLiteral("HTMLListForm"));
     setWindowTitle(QStringLiteral("HTML ﾌｧｲﾙ一覧"));
     setFixedSize(450, 296);
     BuildControls();
+    // Placed before it is first shown, so that the frame the desktop adds is allowed for.
+    CentreOver(*this, mainWindow);
     FillList(pagesWritten);
 }
 
@@ -60,11 +62,6 @@ void HTMLListForm::BuildControls() {
 void HTMLListForm::FillList(const QStringList& pagesWritten) {
     list_->clear();
     list_->addItems(pagesWritten);
-}
-
-void HTMLListForm::showEvent(QShowEvent* event) {
-    CentreOver(*this, mainWindow_);
-    QDialog::showEvent(event);
 }
 
 void HTMLListForm::OpenPage(QListWidgetItem* item) {

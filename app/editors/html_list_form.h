@@ -17,16 +17,12 @@ class HTMLListForm final : public QDialog {
 public:
     HTMLListForm(const QStringList& pagesWritten, EditorLauncher& editors, QWidget* mainWindow);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void BuildControls();
     void FillList(const QStringList& pagesWritten);
     void OpenPage(QListWidgetItem* item);
 
     EditorLauncher& editors_;
-    QWidget* mainWindow_;
     QListWidget* list_ = nullptr;
 };
 
