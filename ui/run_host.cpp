@@ -5,6 +5,7 @@
 #include "ui/shell_services.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -26,6 +27,49 @@ QStringList FromUtf8(const std::vector<std::string>& texts) {
     for (const std::string& text : texts)
         list.append(FromUtf8(text));
     return list;
+}
+
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Swallows the user's input to one window and its controls while it is installed.
+class InputSwallower final : public QObject {
+public:
+    explicit InputSwallower(QWidget* window) : window_(window) {}
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (!IsUserInput(event->type()) || !target->isWidgetType())
+            return false;
+        auto* control = static_cast<QWidget*>(target);
+        return control == window_ || window_->isAncestorOf(control);
+    }
+
+private:
+    QWidget* window_;
+};
+
+// The run kept the thread, so clicks and keys that reached the window meanwhile still wait in
+// the queue; acted on once the commands are back, a second click on 実行 would start the run
+// again. They were made while the window took no input, and are dropped.
+void DropInputMadeDuringTheRun(QWidget* window) {
+    InputSwallower swallower(window);
+    QCoreApplication::instance()->installEventFilter(&swallower);
+    QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(&swallower);
 }
 
 } // namespace
@@ -78,6 +122,7 @@ void RunHost::Beep(engine::BeepKind kind) {
 void RunHost::EndRun() {
     if (!running_)
         return;
+    DropInputMadeDuringTheRun(window_);
     running_ = false;
     QApplication::restoreOverrideCursor();
     strip_.ShowBusy(false);

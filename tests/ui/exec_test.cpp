@@ -138,6 +138,44 @@ private slots:
         QVERIFY(!QFile::exists(Q(folder / "out.htm")));
     }
 
+    // The run keeps the thread, so a second click on 実行 (a double click) or keys typed
+    // meanwhile wait in the queue until it ends; acted on then, they would start the run again.
+    void InputMadeDuringARunIsDropped() {
+        TempFolder folder;
+        std::string input = folder / "a.txt";
+        WriteCp932Lines(input, {"Message:", "one", "Message:", "two"});
+        WriteBytes(folder / "Chil0000.htm", "old");
+        WindowFixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.Type("FileName", Q(input));
+        f.Type("OutFile", Q(folder / "a.htm"));
+        f.Find<QCheckBox>("AutoSepCheck")->setChecked(true);
+        f.dialogs.yesNoAnswers = {true, true};
+        f.dialogs.onQuestion = [&f] {
+            QWidget* exec = f.Find("Exec");
+            QPointF centre = QRectF(exec->rect()).center();
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(
+                    exec, new QMouseEvent(type, centre, exec->mapToGlobal(centre), Qt::LeftButton,
+                                          type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                           : Qt::NoButton,
+                                          Qt::NoModifier));
+            QCoreApplication::postEvent(f.Entry("OutFile"), new QKeyEvent(QEvent::KeyPress,
+                                                                          Qt::Key_Return,
+                                                                          Qt::NoModifier));
+        };
+        f.Click("Exec");
+        QCoreApplication::processEvents();
+        QCOMPARE(f.dialogs.questions.size(), 1);
+        QCOMPARE(f.shell.finishedRuns.size(), std::size_t{1});
+        QCOMPARE(StripState(f), QStringLiteral("idle"));
+
+        // Input made after the run is handled as usual.
+        QTest::mouseClick(f.Button("Exec"), Qt::LeftButton);
+        QCOMPARE(f.shell.finishedRuns.size(), std::size_t{2});
+    }
+
     void EnterInAnEntryBoxRunsExec() {
         TempFolder folder;
         std::string input = folder / "a.txt";
