@@ -122,8 +122,11 @@ void ListGroup::Replace() {
     int index = SelectedIndex(controls_.list);
     if (index >= 0) {
         controls_.list->item(index)->setText(controls_.entry->text());
-        if (controls_.pairedList != nullptr)
-            controls_.pairedList->item(index)->setText(controls_.pairedEntry->text());
+        // The store fills the rule lists pair by pair; should they ever be out of step, the
+        // missing half is left missing rather than written through a null entry.
+        if (QListWidgetItem* paired =
+                controls_.pairedList != nullptr ? controls_.pairedList->item(index) : nullptr)
+            paired->setText(controls_.pairedEntry->text());
         ClearEntries();
     }
     FocusAfter(behaviour_.replaceKeepsFocus);

@@ -170,6 +170,22 @@ private slots:
         QVERIFY(f.Entry("Text2")->text().isEmpty());
     }
 
+    void RuleListsOutOfStepAreEditedWithoutFault() {
+        WindowFixture f;
+        f.Fill("List1", kABC);
+        f.Fill("List2", {"a"});
+        f.Select("List1", 2);
+        QVERIFY(f.Entry("Text2")->text().isEmpty());
+        f.Type("Text1", QStringLiteral("X"));
+        f.Click("ChgRep");
+        QCOMPARE(f.Entries("List1"), (QStringList{"A", "B", "X"}));
+        QCOMPARE(f.Entries("List2"), QStringList{"a"});
+        f.Select("List1", 2);
+        f.Click("ListDel");
+        QCOMPARE(f.Entries("List1"), (QStringList{"A", "B"}));
+        QCOMPARE(f.Entries("List2"), QStringList{"a"});
+    }
+
     void AddAppendsTheBoxAsItIs() {
         WindowFixture f;
         FillGroup(f, kSubject, kABC);
