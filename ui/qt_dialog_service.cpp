@@ -20,6 +20,12 @@ namespace {
 
 const QString kCaption = QStringLiteral("Quorvane");
 
+// Messages name the user's files, whose names may hold "<" and ">": shown as markup, a name
+// like "<b>old</b>.txt" would lose its brackets.
+void ShowAsWritten(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
+}
+
 } // namespace
 
 QtDialogService::QtDialogService(std::function<void(int)> showHelpTopic)
@@ -93,9 +99,12 @@ public:
             for (const QString& file : selectedFiles()) {
                 QFileInfo chosen(file);
                 if (!chosen.isDir() && !QFileInfo(chosen.absolutePath()).isDir()) {
-                    QMessageBox::warning(this, windowTitle(),
-                                         QStringLiteral("フォルダがありません: ") +
-                                             QDir::toNativeSeparators(chosen.absolutePath()));
+                    QMessageBox warning(QMessageBox::Warning, windowTitle(),
+                                        QStringLiteral("フォルダがありません: ") +
+                                            QDir::toNativeSeparators(chosen.absolutePath()),
+                                        QMessageBox::Ok, this);
+                    ShowAsWritten(warning);
+                    warning.exec();
                     return;
                 }
             }
@@ -186,6 +195,7 @@ void QtDialogService::ShowError(QWidget* parent, const QString& message) {
     Beep(Sound::Stop);
     QMessageBox box(QMessageBox::Critical, kCaption, MessageLines(message), QMessageBox::Ok,
                     parent);
+    ShowAsWritten(box);
     box.exec();
 }
 
@@ -193,6 +203,7 @@ bool QtDialogService::AskYesNo(QWidget* parent, const QString& message, Sound so
     Beep(sound);
     QMessageBox box(QMessageBox::Critical, kCaption, MessageLines(message),
                     QMessageBox::Yes | QMessageBox::No, parent);
+    ShowAsWritten(box);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

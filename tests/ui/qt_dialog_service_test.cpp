@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -58,6 +59,24 @@ private slots:
 
         WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
         QVERIFY(!dialogs.AskYesNo(nullptr, QStringLiteral("sure?"), Sound::None));
+    }
+
+    // Paths may hold "<" and ">"; a message shows them as they are, never as markup.
+    void MessagesArePlainText() {
+        QtDialogService dialogs;
+        const QString path = QStringLiteral("/mail/<b>old</b>.txt");
+        QList<Qt::TextFormat> formats;
+        auto look = [&](QWidget* modal) {
+            auto* box = static_cast<QMessageBox*>(modal);
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            formats.append(label != nullptr ? label->textFormat() : Qt::RichText);
+            box->button(box->buttons().size() == 1 ? QMessageBox::Ok : QMessageBox::No)->click();
+        };
+        WhenModal(look);
+        dialogs.ShowError(nullptr, path);
+        WhenModal(look);
+        QVERIFY(!dialogs.AskYesNo(nullptr, path, Sound::None));
+        QCOMPARE(formats, (QList<Qt::TextFormat>{Qt::PlainText, Qt::PlainText}));
     }
 
     void ErrorsHaveOneOkButton() {
