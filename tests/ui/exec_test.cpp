@@ -161,9 +161,9 @@ private slots:
                                           type == QEvent::MouseButtonPress ? Qt::LeftButton
                                                                            : Qt::NoButton,
                                           Qt::NoModifier));
-            QCoreApplication::postEvent(f.Entry("OutFile"), new QKeyEvent(QEvent::KeyPress,
-                                                                          Qt::Key_Return,
-                                                                          Qt::NoModifier));
+            QCoreApplication::postEvent(
+                f.Entry("OutFile"),
+                new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
         };
         f.Click("Exec");
         QCoreApplication::processEvents();
