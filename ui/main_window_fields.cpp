@@ -3,10 +3,13 @@
 #include "ui/main_window.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvane::ui {
@@ -14,6 +17,19 @@ namespace {
 
 // 15 twips make one pixel at 96 dots per inch.
 constexpr double kTwipsPerPixel = 15.0;
+
+// Kept far inside the range of int, so that a damaged value converts without overflow.
+int PixelsFromTwips(double twips) {
+    constexpr double kFarOff = 1 << 24;
+    return static_cast<int>(std::lround(std::clamp(twips / kTwipsPerPixel, -kFarOff, kFarOff)));
+}
+
+bool OnSomeScreen(const QRect& place) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [&place](const QScreen* screen) {
+        return screen->geometry().intersects(place);
+    });
+}
 
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -28,8 +44,11 @@ template <typename Control, typename Field> Control* Find(const QWidget* window,
 } // namespace
 
 void MainWindow::SetPosition(settings::WindowPosition position) {
-    move(static_cast<int>(std::lround(position.Left / kTwipsPerPixel)),
-         static_cast<int>(std::lround(position.Top / kTwipsPerPixel)));
+    QPoint place(PixelsFromTwips(position.Left), PixelsFromTwips(position.Top));
+    // A position saved on a screen that has since gone, or a damaged value, would put the
+    // window where nobody sees it; it then stays where the desktop puts it.
+    if (OnSomeScreen(QRect(place, size())))
+        move(place);
 }
 
 settings::WindowPosition MainWindow::Position() const {

@@ -76,6 +76,18 @@ private slots:
             QVERIFY2(!f.Find(hidden)->isVisibleTo(&f.window), hidden);
     }
 
+    // A position saved on a screen that is gone, or a damaged value, would put the window where
+    // nobody sees it; the window then stays where the desktop put it.
+    void SavedPositionsOffEveryScreenAreNotTaken() {
+        WindowFixture f;
+        f.window.SetPosition({1500, 750}); // in twips, 15 to the pixel
+        QCOMPARE(f.window.pos(), QPoint(100, 50));
+        for (double far : {1e9, -1e9, 1e30}) {
+            f.window.SetPosition({far, far});
+            QCOMPARE(f.window.pos(), QPoint(100, 50));
+        }
+    }
+
     void EveryPageRowStaysInView() {
         // The first controls of the pages sit 24 pixels below the tab control's top edge.
         WindowFixture f;
