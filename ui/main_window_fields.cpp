@@ -3,10 +3,8 @@
 #include "ui/main_window.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScreen>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -24,13 +22,6 @@ int PixelsFromTwips(double twips) {
     return static_cast<int>(std::lround(std::clamp(twips / kTwipsPerPixel, -kFarOff, kFarOff)));
 }
 
-bool OnSomeScreen(const QRect& place) {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    return std::any_of(screens.begin(), screens.end(), [&place](const QScreen* screen) {
-        return screen->geometry().intersects(place);
-    });
-}
-
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -44,11 +35,8 @@ template <typename Control, typename Field> Control* Find(const QWidget* window,
 } // namespace
 
 void MainWindow::SetPosition(settings::WindowPosition position) {
-    QPoint place(PixelsFromTwips(position.Left), PixelsFromTwips(position.Top));
-    // A position saved on a screen that has since gone, or a damaged value, would put the
-    // window where nobody sees it; it then stays where the desktop puts it.
-    if (OnSomeScreen(QRect(place, size())))
-        move(place);
+    // The saved place is taken as it stands, also off the screen, where the splash opened too.
+    move(PixelsFromTwips(position.Left), PixelsFromTwips(position.Top));
 }
 
 settings::WindowPosition MainWindow::Position() const {

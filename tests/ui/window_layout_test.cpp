@@ -76,15 +76,18 @@ private slots:
             QVERIFY2(!f.Find(hidden)->isVisibleTo(&f.window), hidden);
     }
 
-    // A position saved on a screen that is gone, or a damaged value, would put the window where
-    // nobody sees it; the window then stays where the desktop put it.
-    void SavedPositionsOffEveryScreenAreNotTaken() {
+    // The saved place is taken as it stands, also off the screen; a damaged value converts
+    // without overflow.
+    void SavedPositionsAreTakenAsTheyStand() {
         WindowFixture f;
         f.window.SetPosition({1500, 750}); // in twips, 15 to the pixel
         QCOMPARE(f.window.pos(), QPoint(100, 50));
+        f.window.SetPosition({-45000, 150000});
+        QCOMPARE(f.window.pos(), QPoint(-3000, 10000));
         for (double far : {1e9, -1e9, 1e30}) {
             f.window.SetPosition({far, far});
-            QCOMPARE(f.window.pos(), QPoint(100, 50));
+            QVERIFY(std::abs(f.window.pos().x()) <= (1 << 24));
+            QCOMPARE(f.window.pos().x() > 0, far > 0);
         }
     }
 
