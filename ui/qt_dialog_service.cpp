@@ -1,6 +1,7 @@
 #include "ui/qt_dialog_service.h"
 
 #include "ui/file_filter.h"
+#include "ui/help_context.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -166,19 +167,24 @@ QString QtDialogService::SaveFileDialog(QWidget* parent, const FileDialogRequest
 }
 
 std::optional<QString> QtDialogService::ChooseFontName(QWidget* parent, const QString& title,
-                                                       unsigned /*options*/, int /*helpContext*/) {
-    bool chosen = false;
-    QFont font = QFontDialog::getFont(&chosen, QApplication::font(), parent, title);
-    if (!chosen)
+                                                       unsigned /*options*/, int helpContext) {
+    QFontDialog dialog(QApplication::font(), parent);
+    dialog.setWindowTitle(title);
+    // F1 anywhere in the dialog opens its topic: the help key looks up the controls' window.
+    SetHelpContext(&dialog, helpContext);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return font.family();
+    return dialog.selectedFont().family();
 }
 
 std::optional<std::uint32_t> QtDialogService::ChooseColor(QWidget* parent, const QString& title,
-                                                          int /*helpContext*/) {
-    QColor color = QColorDialog::getColor(Qt::white, parent, title);
-    if (!color.isValid())
+                                                          int helpContext) {
+    QColorDialog dialog(Qt::white, parent);
+    dialog.setWindowTitle(title);
+    SetHelpContext(&dialog, helpContext);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    QColor color = dialog.selectedColor();
     return static_cast<std::uint32_t>(color.red()) |
            (static_cast<std::uint32_t>(color.green()) << 8) |
            (static_cast<std::uint32_t>(color.blue()) << 16);

@@ -8,6 +8,7 @@
 #include "tests/app/editors_modal_watcher.h"
 #include "ui/controls.h"
 #include "ui/help_context.h"
+#include "ui/qt_dialog_service.h"
 
 #include <QDialog>
 #include <QDir>
@@ -242,6 +243,30 @@ private slots:
         QVERIFY(watcher.sawDialog());
         QCOMPARE(pageFromDialog, QStringLiteral("about.html"));
         QCOMPARE(pageAfterClick, QStringLiteral("index.html"));
+    }
+
+    // The colour and font dialogs of the window's pickers have topics of their own: F1 on any
+    // of their controls opens it.
+    void helpKeyInTheColourAndFontDialogs() {
+        app::HelpViewer viewer;
+        app::InstallHelpKey(*qApp, viewer);
+        ui::QtDialogService dialogs;
+        QStringList pages;
+        ModalWatcher colourWatcher([&](QWidget& dialog) {
+            QWidget* focused = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+            QTest::keyClick(focused, Qt::Key_F1);
+            pages.append(ShownPage());
+            static_cast<QDialog&>(dialog).reject();
+        });
+        QVERIFY(!dialogs.ChooseColor(nullptr, "背景色を設定", 101).has_value());
+        ModalWatcher fontWatcher([&](QWidget& dialog) {
+            QWidget* focused = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+            QTest::keyClick(focused, Qt::Key_F1);
+            pages.append(ShownPage());
+            static_cast<QDialog&>(dialog).reject();
+        });
+        QVERIFY(!dialogs.ChooseFontName(nullptr, "フォント名を設定", 1, 102).has_value());
+        QCOMPARE(pages, (QStringList{"color.html", "font.html"}));
     }
 };
 
