@@ -4,6 +4,7 @@
 #include "app/program_icon.h"
 #include "settings/settings_file.h"
 #include "ui/japanese_fonts.h"
+#include "ui/window_position.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -82,7 +83,7 @@ void BootForm::AddLabels() {
 // The main window will open where it was at the last exit; the splash takes its place there.
 void BootForm::PlaceAtSavedPosition() {
     settings::WindowPosition saved = settings::ReadWindowPosition();
-    move(TwipsToPixels(saved.Left), TwipsToPixels(saved.Top));
+    move(ui::TwipsToPixels(saved.Left), ui::TwipsToPixels(saved.Top));
 }
 
 void BootForm::OnTimerTick() {

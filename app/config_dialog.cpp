@@ -4,6 +4,7 @@
 #include "app/window_placement.h"
 #include "settings/environment_settings.h"
 #include "ui/help_context.h"
+#include "ui/qt_text.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -32,10 +33,6 @@ template <typename Control> Control* Place(Control* control, const char* name, c
     control->setGeometry(place);
     ui::SetHelpContext(control, kHelpTopic);
     return control;
-}
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
@@ -92,8 +89,8 @@ void Config::SetTabOrder() {
 // Each opening starts from the file: what was changed and cancelled last time is gone.
 void Config::LoadEnvironmentSettings() {
     settings::EnvironmentSettings environment = settings::ReadEnvironmentSettings();
-    textEdit_->setText(FromUtf8(environment.TextEdit));
-    htmlEdit_->setText(FromUtf8(environment.HTMLEdit));
+    textEdit_->setText(ui::FromUtf8(environment.TextEdit));
+    htmlEdit_->setText(ui::FromUtf8(environment.HTMLEdit));
     autoHTML_->setChecked(environment.AutoHTML);
     headCheck_->setChecked(environment.HeadCheck);
     futCheck_->setChecked(environment.FutCheck);

@@ -1,30 +1,17 @@
 // The window as the settings store sees it: each field is the control of the same name.
 
 #include "ui/main_window.h"
+#include "ui/qt_text.h"
+#include "ui/window_position.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
 
-#include <algorithm>
-#include <cmath>
 
 namespace quorvane::ui {
 namespace {
-
-// 15 twips make one pixel at 96 dots per inch.
-constexpr double kTwipsPerPixel = 15.0;
-
-// Kept far inside the range of int, so that a damaged value converts without overflow.
-int PixelsFromTwips(double twips) {
-    constexpr double kFarOff = 1 << 24;
-    return static_cast<int>(std::lround(std::clamp(twips / kTwipsPerPixel, -kFarOff, kFarOff)));
-}
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 template <typename Control, typename Field> Control* Find(const QWidget* window, Field field) {
     auto* control = window->findChild<Control*>(QString::fromLatin1(settings::FieldName(field)));
@@ -36,7 +23,7 @@ template <typename Control, typename Field> Control* Find(const QWidget* window,
 
 void MainWindow::SetPosition(settings::WindowPosition position) {
     // The saved place is taken as it stands, also off the screen, where the splash opened too.
-    move(PixelsFromTwips(position.Left), PixelsFromTwips(position.Top));
+    move(TwipsToPixels(position.Left), TwipsToPixels(position.Top));
 }
 
 settings::WindowPosition MainWindow::Position() const {

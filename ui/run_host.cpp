@@ -2,6 +2,7 @@
 
 #include "ui/command_strip.h"
 #include "ui/dialog_service.h"
+#include "ui/qt_text.h"
 #include "ui/shell_services.h"
 
 #include <QApplication>
@@ -17,11 +18,7 @@ namespace {
 // The line bar moves often; 25 pictures a second look smooth and cost the run next to nothing.
 constexpr std::chrono::milliseconds kLinePaintInterval(40);
 
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QStringList FromUtf8(const std::vector<std::string>& texts) {
+QStringList FromUtf8List(const std::vector<std::string>& texts) {
     QStringList list;
     list.reserve(static_cast<qsizetype>(texts.size()));
     for (const std::string& text : texts)
@@ -138,7 +135,7 @@ void RunHost::StartHTMLEditor(const std::string& path) {
 
 void RunHost::ShowWrittenFiles(const std::vector<std::string>& outFileList) {
     RecordWrittenPages(outFileList);
-    QStringList pages = FromUtf8(outFileList);
+    QStringList pages = FromUtf8List(outFileList);
     shell_.FinishRun(pages, pages.value(0));
 }
 
@@ -148,7 +145,7 @@ void RunHost::ReportError(const std::string& message) {
 
 void RunHost::RecordWrittenPages(const std::vector<std::string>& pages) {
     strip_.outFileList->clear();
-    strip_.outFileList->addItems(FromUtf8(pages));
+    strip_.outFileList->addItems(FromUtf8List(pages));
 }
 
 } // namespace quorvane::ui
