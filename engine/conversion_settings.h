@@ -5,6 +5,16 @@
 
 namespace quorvane::engine {
 
+// The encoding of a text the run reads (an input, the header file, the footer file). Auto
+// decides by the text's own bytes and keeps code page 932 text as it is.
+enum class InputEncoding { Auto, Cp932, EucJp, Iso2022Jp, Utf8, Utf16 };
+
+// The encoding of every page written.
+enum class PageEncoding { ShiftJis, Utf8 };
+
+// The form of every page written: as pages have always been, or HTML5 with a style sheet.
+enum class PageFormKind { Classic, Html5 };
+
 // Every setting a conversion run reads, named after the main-window control that edits it.
 // Texts are UTF-8 and are never trimmed: an empty text means "absent", a text of blanks does not.
 // A run works on its own copy, taken when it starts.
@@ -52,6 +62,17 @@ struct ConversionSettings {
     std::string SepCheckText; // split marker; empty means no splitting
     bool SepLineDel = false;  // leave the marker line out of the child page it starts
     std::string ChildFileName;
+
+    // Extension: how texts are read, how pages are encoded, and what pages offer. The defaults
+    // write code page 932 text into the same pages, byte for byte, as before these settings.
+    InputEncoding InputCode = InputEncoding::Auto;
+    PageEncoding PageCode = PageEncoding::ShiftJis;
+    bool CharsetMeta = false; // declare the charset; UTF-8 pages always declare it
+    bool MailMode = false;    // read each input as a mail archive or a single message
+    bool NavLinks = false;    // links between child pages and back to their index row
+    bool TextLinks = false;   // URLs and mail addresses in text lines become links
+    PageFormKind PageForm = PageFormKind::Classic;
+    bool ThreadIndex = false; // mail mode with splitting: a thread page beside the index page
 
     bool operator==(const ConversionSettings&) const = default;
 };
