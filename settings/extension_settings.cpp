@@ -16,12 +16,16 @@ struct ExtensionKey {
     CheckField check;
 };
 
-constexpr ExtensionKey Choice(ChoiceField field) { return {true, field, {}}; }
-constexpr ExtensionKey Check(CheckField field) { return {false, {}, field}; }
+constexpr ExtensionKey Choice(ChoiceField field) {
+    return {true, field, {}};
+}
+constexpr ExtensionKey Check(CheckField field) {
+    return {false, {}, field};
+}
 
 constexpr ExtensionKey kKeys[] = {
-    Choice(ChoiceField::InputCode), Choice(ChoiceField::PageCode), Check(CheckField::CharsetMeta),
-    Check(CheckField::MailMode),    Check(CheckField::NavLinks),   Check(CheckField::TextLinks),
+    Choice(ChoiceField::InputCode), Choice(ChoiceField::PageCode),  Check(CheckField::CharsetMeta),
+    Check(CheckField::MailMode),    Check(CheckField::NavLinks),    Check(CheckField::TextLinks),
     Choice(ChoiceField::PageForm),  Check(CheckField::ThreadIndex),
 };
 

@@ -5,6 +5,7 @@
 #include "settings/settings_fields.h"
 
 #include <array>
+#include <cstddef>
 
 namespace quorvane::settings {
 
@@ -23,6 +24,16 @@ inline constexpr std::array kPageCodeChoices{engine::PageEncoding::ShiftJis,
                                              engine::PageEncoding::Utf8};
 inline constexpr std::array kPageFormChoices{engine::PageFormKind::Classic,
                                              engine::PageFormKind::Html5};
+
+// The choice at `index` of a drop-down's list, the first for an index that names none.
+//   ChoiceAt(kPageCodeChoices, 1) == engine::PageEncoding::Utf8
+//   ChoiceAt(kPageCodeChoices, -1) == engine::PageEncoding::ShiftJis
+template <typename Choice, std::size_t N>
+[[nodiscard]] constexpr Choice ChoiceAt(const std::array<Choice, N>& choices, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < N
+               ? choices[static_cast<std::size_t>(index)]
+               : choices[0];
+}
 
 // Fills the eight extension fields from section "Extension" of `document`, in the order of
 // its keys: `InputCode`, `PageCode`, `CharsetMeta`, `MailMode`, `NavLinks`, `TextLinks`,

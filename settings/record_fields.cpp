@@ -59,14 +59,6 @@ std::vector<std::string> Record::*ListMember(ListField list) {
     return &Record::List1;
 }
 
-// The choice at `index` of a drop-down's list, the first for an index that names none.
-template <typename Choice, std::size_t N>
-Choice ChoiceAt(const std::array<Choice, N>& choices, int index) {
-    return index >= 0 && static_cast<std::size_t>(index) < N
-               ? choices[static_cast<std::size_t>(index)]
-               : choices[0];
-}
-
 template <typename Choice, std::size_t N>
 int IndexOf(const std::array<Choice, N>& choices, Choice choice) {
     auto found = std::find(choices.begin(), choices.end(), choice);

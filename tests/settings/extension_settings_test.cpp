@@ -29,7 +29,8 @@ ProfileDocument Document(const Lines& lines) {
 ConversionSettings Loaded(const ProfileDocument& document) {
     RecordingFields window;
     LoadSettings(window, document);
-    for (ChoiceField field : {ChoiceField::InputCode, ChoiceField::PageCode, ChoiceField::PageForm}) {
+    for (ChoiceField field :
+         {ChoiceField::InputCode, ChoiceField::PageCode, ChoiceField::PageForm}) {
         const std::string call = "SetChoice " + std::string(FieldName(field)) + "=";
         for (const std::string& made : window.calls) {
             if (!made.starts_with(call))
@@ -43,8 +44,7 @@ ConversionSettings Loaded(const ProfileDocument& document) {
 
 // The eight extension fields of a record, the rest as a first start has them.
 ConversionSettings WithExtension(InputEncoding input, PageEncoding page, bool charsetMeta,
-                                 bool mail, bool nav, bool links, PageFormKind form,
-                                 bool threads) {
+                                 bool mail, bool nav, bool links, PageFormKind form, bool threads) {
     ConversionSettings s = FirstStartSettings();
     s.InputCode = input;
     s.PageCode = page;
@@ -58,9 +58,8 @@ ConversionSettings WithExtension(InputEncoding input, PageEncoding page, bool ch
 }
 
 const ConversionSettings kDefaults = FirstStartSettings();
-const ConversionSettings kEverythingOn =
-    WithExtension(InputEncoding::Utf16, PageEncoding::Utf8, true, true, true, true,
-                  PageFormKind::Html5, true);
+const ConversionSettings kEverythingOn = WithExtension(
+    InputEncoding::Utf16, PageEncoding::Utf8, true, true, true, true, PageFormKind::Html5, true);
 
 TEST(ExtensionSettings, ReadFromTheSectionWithDefaultsForWhatIsMissingOrDamaged) {
     const struct {
@@ -75,16 +74,18 @@ TEST(ExtensionSettings, ReadFromTheSectionWithDefaultsForWhatIsMissingOrDamaged)
          kEverythingOn},
         {"each drop-down index names its choice",
          {"InputCode=3", "PageCode=0", "PageForm=0"},
-         WithExtension(InputEncoding::Iso2022Jp, PageEncoding::ShiftJis, false, false, false,
-                       false, PageFormKind::Classic, false)},
+         WithExtension(InputEncoding::Iso2022Jp, PageEncoding::ShiftJis, false, false, false, false,
+                       PageFormKind::Classic, false)},
         {"a missing key keeps its default beside the keys that are there",
          {"InputCode=2", "MailMode=1"},
          WithExtension(InputEncoding::EucJp, PageEncoding::ShiftJis, false, true, false, false,
                        PageFormKind::Classic, false)},
         {"indexes past the last choice read as the default",
-         {"InputCode=6", "PageCode=2", "PageForm=70000"}, kDefaults},
+         {"InputCode=6", "PageCode=2", "PageForm=70000"},
+         kDefaults},
         {"negative indexes read as the default", {"InputCode=-1", "PageCode=-0.5"}, kDefaults},
-        {"a fraction or a name is no index", {"InputCode=1.5", "PageCode=utf-8", "PageForm=html5"},
+        {"a fraction or a name is no index",
+         {"InputCode=1.5", "PageCode=utf-8", "PageForm=html5"},
          kDefaults},
         {"the number a value begins with counts, as everywhere in the file",
          {"InputCode=4 (UTF-8)", "PageCode=1.0"},

@@ -1,6 +1,6 @@
 // Saves a picture of each tab of the main window, as the settings of a first start fill it,
 // into the folder given as the first argument (default "window-shots"), for a look at the
-// layout: tab1.png ... tab5.png, and busy.png with the progress bars of a run.
+// layout: tab1.png ... tab6.png, and busy.png with the progress bars of a run.
 
 #include "settings/settings_file.h"
 #include "tests/ui/support/recording_shell.h"
