@@ -75,10 +75,10 @@ engine::ConversionSettings CollectConversionSettings(const QWidget* w) {
 } // namespace
 
 engine::ConversionSettings MainWindow::CurrentSettings() const {
-    engine::ConversionSettings settings = CollectConversionSettings(this);
-    settings::RecordFields record(settings);
+    engine::ConversionSettings current = CollectConversionSettings(this);
+    settings::RecordFields record(current);
     settings::CopyExtensionSettings(*this, record);
-    return settings;
+    return current;
 }
 
 void MainWindow::RunExec() {
