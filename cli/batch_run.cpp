@@ -19,13 +19,26 @@ settings::BatchSettings SettingsSource(const Options& options) {
     return settings::LoadBatchSettings(std::nullopt);
 }
 
-// The settings of the file the options name (or the user's own, or none), with --join or
-// --no-join applied. A warning about the file goes to `err`.
+// The choices of the command line that a settings file also keeps: each given one wins.
+void OverrideFileChoices(const Options& options, engine::ConversionSettings& settings) {
+    settings.FileAddCheck = options.join.value_or(settings.FileAddCheck);
+    settings.InputCode = options.inputEncoding.value_or(settings.InputCode);
+    settings.PageCode = options.pageEncoding.value_or(settings.PageCode);
+    settings.PageForm = options.pageForm.value_or(settings.PageForm);
+    settings.CharsetMeta = settings.CharsetMeta || options.charsetMeta;
+    settings.MailMode = settings.MailMode || options.mail;
+    settings.NavLinks = settings.NavLinks || options.navLinks;
+    settings.TextLinks = settings.TextLinks || options.textLinks;
+    settings.ThreadIndex = settings.ThreadIndex || options.threadIndex;
+}
+
+// The settings of the file the options name (or the user's own, or none), with the choices
+// of the command line applied. A warning about the file goes to `err`.
 settings::BatchSettings ReadBatchSettings(const Options& options, std::ostream& err) {
     settings::BatchSettings batch = SettingsSource(options);
     if (!batch.warning.empty())
         err << "quorvane-convert: warning: " << batch.warning << '\n';
-    batch.settings.FileAddCheck = options.join.value_or(batch.settings.FileAddCheck);
+    OverrideFileChoices(options, batch.settings);
     return batch;
 }
 

@@ -16,6 +16,14 @@ enum class Id {
     NoSettings,
     PrintSettings,
     Overwrite,
+    InputEncoding,
+    PageEncoding,
+    CharsetMeta,
+    Mail,
+    NavLinks,
+    TextLinks,
+    PageForm,
+    ThreadIndex,
     Quiet,
     Help,
     Version,
@@ -28,7 +36,7 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 12> kOptions{{
+constexpr std::array<OptionSpec, 20> kOptions{{
     {Id::Output, 'o', "output", true},
     {Id::Title, 't', "title", true},
     {Id::Join, 0, "join", false},
@@ -38,6 +46,14 @@ constexpr std::array<OptionSpec, 12> kOptions{{
     {Id::NoSettings, 0, "no-settings", false},
     {Id::PrintSettings, 0, "print-settings", false},
     {Id::Overwrite, 0, "overwrite", true},
+    {Id::InputEncoding, 0, "input-encoding", true},
+    {Id::PageEncoding, 0, "page-encoding", true},
+    {Id::CharsetMeta, 0, "charset-meta", false},
+    {Id::Mail, 0, "mail", false},
+    {Id::NavLinks, 0, "nav-links", false},
+    {Id::TextLinks, 0, "text-links", false},
+    {Id::PageForm, 0, "page-form", true},
+    {Id::ThreadIndex, 0, "thread-index", false},
     {Id::Quiet, 'q', "quiet", false},
     {Id::Help, 'h', "help", false},
     {Id::Version, 0, "version", false},
@@ -55,6 +71,41 @@ const OptionSpec* FindShort(char name) {
         if (spec.shortName != 0 && spec.shortName == name)
             return &spec;
     return nullptr;
+}
+
+// The values an option with a fixed set of values accepts, spelt exactly so.
+template <typename Value> struct NamedValue {
+    std::string_view name;
+    Value value;
+};
+
+constexpr NamedValue<OverwriteAnswer> kOverwriteAnswers[] = {
+    {"ask", OverwriteAnswer::Ask}, {"yes", OverwriteAnswer::Yes}, {"no", OverwriteAnswer::No}};
+constexpr NamedValue<engine::InputEncoding> kInputEncodings[] = {
+    {"auto", engine::InputEncoding::Auto},    {"cp932", engine::InputEncoding::Cp932},
+    {"euc-jp", engine::InputEncoding::EucJp}, {"iso-2022-jp", engine::InputEncoding::Iso2022Jp},
+    {"utf-8", engine::InputEncoding::Utf8},   {"utf-16", engine::InputEncoding::Utf16}};
+constexpr NamedValue<engine::PageEncoding> kPageEncodings[] = {
+    {"shift_jis", engine::PageEncoding::ShiftJis}, {"utf-8", engine::PageEncoding::Utf8}};
+constexpr NamedValue<engine::PageFormKind> kPageForms[] = {
+    {"classic", engine::PageFormKind::Classic}, {"html5", engine::PageFormKind::Html5}};
+
+// Sets `target` to the value named `value`, or explains which values `option` takes:
+//   "invalid argument 'maybe' for '--overwrite' (use ask, yes or no)"
+template <typename Value, std::size_t N, typename Target>
+std::string Choose(const NamedValue<Value> (&values)[N], std::string_view option,
+                   const std::string& value, Target& target) {
+    for (const NamedValue<Value>& named : values) {
+        if (named.name == value) {
+            target = named.value;
+            return "";
+        }
+    }
+    std::string names;
+    for (std::size_t i = 0; i < N; ++i)
+        names.append(i == 0 ? "" : i + 1 == N ? " or " : ", ").append(values[i].name);
+    return "invalid argument '" + value + "' for '--" + std::string(option) + "' (use " + names +
+           ")";
 }
 
 // Applies one option; returns an error text or "".
@@ -85,14 +136,27 @@ std::string Apply(Options& options, const OptionSpec& spec, const std::string& v
         options.printSettings = true;
         break;
     case Id::Overwrite:
-        if (value == "ask")
-            options.overwrite = OverwriteAnswer::Ask;
-        else if (value == "yes")
-            options.overwrite = OverwriteAnswer::Yes;
-        else if (value == "no")
-            options.overwrite = OverwriteAnswer::No;
-        else
-            return "invalid argument '" + value + "' for '--overwrite' (use ask, yes or no)";
+        return Choose(kOverwriteAnswers, spec.longName, value, options.overwrite);
+    case Id::InputEncoding:
+        return Choose(kInputEncodings, spec.longName, value, options.inputEncoding);
+    case Id::PageEncoding:
+        return Choose(kPageEncodings, spec.longName, value, options.pageEncoding);
+    case Id::CharsetMeta:
+        options.charsetMeta = true;
+        break;
+    case Id::Mail:
+        options.mail = true;
+        break;
+    case Id::NavLinks:
+        options.navLinks = true;
+        break;
+    case Id::TextLinks:
+        options.textLinks = true;
+        break;
+    case Id::PageForm:
+        return Choose(kPageForms, spec.longName, value, options.pageForm);
+    case Id::ThreadIndex:
+        options.threadIndex = true;
         break;
     case Id::Quiet:
         options.quiet = true;
@@ -197,7 +261,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
 
 std::string UsageText() {
     return "Usage: quorvane-convert [OPTIONS] -o OUTFILE INPUT...\n"
-           "Converts text files and mail archives (code page 932) into HTML pages.\n"
+           "Converts Japanese text files and mail archives into HTML pages.\n"
            "\n"
            "  -o, --output FILE         the main page; required\n"
            "  -t, --title TEXT          the page title (default: empty)\n"
@@ -213,6 +277,29 @@ std::string UsageText() {
            "  -q, --quiet               no progress, no notices\n"
            "  -h, --help                show this help and exit\n"
            "      --version             show the version and exit\n"
+           "\n"
+           "Encodings, mail and page options; each overrides the settings file's choice. With\n"
+           "their defaults, code page 932 text gives the same pages as ever.\n"
+           "      --input-encoding=auto|cp932|euc-jp|iso-2022-jp|utf-8|utf-16\n"
+           "                            the encoding of the texts read (inputs, header and\n"
+           "                            footer files); auto (the default) tells UTF-16 and\n"
+           "                            UTF-8 by a byte order mark, then ISO-2022-JP, UTF-8\n"
+           "                            and EUC-JP by their bytes, and reads anything else\n"
+           "                            as cp932, unchanged\n"
+           "      --page-encoding=shift_jis|utf-8  the encoding of the pages written\n"
+           "                            (default: shift_jis)\n"
+           "      --charset-meta        declare the charset in every page (UTF-8 pages\n"
+           "                            always do)\n"
+           "      --mail                read each input as mail (an mbox archive or one\n"
+           "                            message), headers and bodies decoded; with --split,\n"
+           "                            one message a child page\n"
+           "      --nav-links           links on child pages to the previous and next one\n"
+           "                            and back to their row of the index\n"
+           "      --text-links          URLs and mail addresses in the text become links\n"
+           "      --page-form=classic|html5  pages as ever, or HTML5 with a style sheet\n"
+           "                            (default: classic)\n"
+           "      --thread-index        with --mail and --split, a page of the messages by\n"
+           "                            thread beside the index page\n"
            "\n"
            "Prints every page written, the main page first. Exit status: 0 when the pages\n"
            "were written, 1 when the run was refused or failed, 2 for a usage error.\n";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/conversion_settings.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,16 @@ struct Options {
     std::optional<std::string> settingsFile; // --settings FILE
     bool noSettings = false;
     bool printSettings = false;
+    // The extension settings. Each overrides the settings file's choice when given; a switch
+    // that is not given keeps it.
+    std::optional<engine::InputEncoding> inputEncoding; // --input-encoding=
+    std::optional<engine::PageEncoding> pageEncoding;   // --page-encoding=
+    bool charsetMeta = false;                           // --charset-meta
+    bool mail = false;                                  // --mail
+    bool navLinks = false;                              // --nav-links
+    bool textLinks = false;                             // --text-links
+    std::optional<engine::PageFormKind> pageForm;       // --page-form=
+    bool threadIndex = false;                           // --thread-index
     OverwriteAnswer overwrite = OverwriteAnswer::Ask;
     bool quiet = false;
     bool help = false;

@@ -37,6 +37,7 @@ struct BatchSettings {
 // and "Fut" is what an exit would write from `HeadCheck` and `FutCheck` of `batch.source`.
 // Values are shown as stored, so a character the settings file keeps as a reference shows
 // as that reference ("&#9731;"). Made by the same code that saves the settings file.
+// Section "Extension" comes last, after "Option", as the exit writes it.
 //   [TextFile]
 //   FileAddCheck=1
 //   FileSepText=<HR SIZE=8>

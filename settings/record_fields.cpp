@@ -1,5 +1,9 @@
 #include "settings/record_fields.h"
 
+#include "settings/extension_settings.h"
+
+#include <algorithm>
+
 namespace quorvane::settings {
 namespace {
 
@@ -33,6 +37,11 @@ bool Record::*CheckMember(CheckField field) {
     case CheckField::FileAddCheck: return &Record::FileAddCheck;
     case CheckField::SkipCheck: return &Record::SkipCheck;
     case CheckField::SepLineDel: return &Record::SepLineDel;
+    case CheckField::CharsetMeta: return &Record::CharsetMeta;
+    case CheckField::MailMode: return &Record::MailMode;
+    case CheckField::NavLinks: return &Record::NavLinks;
+    case CheckField::TextLinks: return &Record::TextLinks;
+    case CheckField::ThreadIndex: return &Record::ThreadIndex;
     }
     return &Record::FileAddCheck;
 }
@@ -50,6 +59,12 @@ std::vector<std::string> Record::*ListMember(ListField list) {
     return &Record::List1;
 }
 
+template <typename Choice, std::size_t N>
+int IndexOf(const std::array<Choice, N>& choices, Choice choice) {
+    auto found = std::find(choices.begin(), choices.end(), choice);
+    return found == choices.end() ? 0 : static_cast<int>(found - choices.begin());
+}
+
 } // namespace
 
 void RecordFields::SetText(TextField field, std::string_view text) {
@@ -61,6 +76,29 @@ std::string RecordFields::Text(TextField field) const { return record_.*TextMemb
 void RecordFields::SetCheck(CheckField field, bool ticked) { record_.*CheckMember(field) = ticked; }
 
 bool RecordFields::Check(CheckField field) const { return record_.*CheckMember(field); }
+
+void RecordFields::SetChoice(ChoiceField field, int index) {
+    switch (field) {
+    case ChoiceField::InputCode:
+        record_.InputCode = ChoiceAt(kInputCodeChoices, index);
+        break;
+    case ChoiceField::PageCode:
+        record_.PageCode = ChoiceAt(kPageCodeChoices, index);
+        break;
+    case ChoiceField::PageForm:
+        record_.PageForm = ChoiceAt(kPageFormChoices, index);
+        break;
+    }
+}
+
+int RecordFields::Choice(ChoiceField field) const {
+    switch (field) {
+    case ChoiceField::InputCode: return IndexOf(kInputCodeChoices, record_.InputCode);
+    case ChoiceField::PageCode: return IndexOf(kPageCodeChoices, record_.PageCode);
+    case ChoiceField::PageForm: return IndexOf(kPageFormChoices, record_.PageForm);
+    }
+    return 0;
+}
 
 void RecordFields::ClearList(ListField list) { (record_.*ListMember(list)).clear(); }
 

@@ -26,6 +26,9 @@ public:
     [[nodiscard]] std::string Text(TextField field) const override;
     void SetCheck(CheckField field, bool ticked) override;
     [[nodiscard]] bool Check(CheckField field) const override;
+    // An index that names no choice sets the first.
+    void SetChoice(ChoiceField field, int index) override;
+    [[nodiscard]] int Choice(ChoiceField field) const override;
     void ClearList(ListField list) override;
     void AppendListEntry(ListField list, std::string_view entry) override;
     [[nodiscard]] std::vector<std::string> ListEntries(ListField list) const override;

@@ -1,5 +1,7 @@
 #include "settings/settings_fields.h"
 
+#include "settings/extension_settings.h"
+
 namespace quorvane::settings {
 
 std::string_view FieldName(TextField field) {
@@ -30,6 +32,11 @@ std::string_view FieldName(CheckField field) {
     case CheckField::FileAddCheck: return "FileAddCheck";
     case CheckField::SkipCheck: return "SkipCheck";
     case CheckField::SepLineDel: return "SepLineDel";
+    case CheckField::CharsetMeta: return "CharsetMeta";
+    case CheckField::MailMode: return "MailMode";
+    case CheckField::NavLinks: return "NavLinks";
+    case CheckField::TextLinks: return "TextLinks";
+    case CheckField::ThreadIndex: return "ThreadIndex";
     }
     return {};
 }
@@ -45,6 +52,24 @@ std::string_view FieldName(ListField list) {
     case ListField::SkipList: return "SkipList";
     }
     return {};
+}
+
+std::string_view FieldName(ChoiceField field) {
+    switch (field) {
+    case ChoiceField::InputCode: return "InputCode";
+    case ChoiceField::PageCode: return "PageCode";
+    case ChoiceField::PageForm: return "PageForm";
+    }
+    return {};
+}
+
+int ChoiceCount(ChoiceField field) {
+    switch (field) {
+    case ChoiceField::InputCode: return static_cast<int>(kInputCodeChoices.size());
+    case ChoiceField::PageCode: return static_cast<int>(kPageCodeChoices.size());
+    case ChoiceField::PageForm: return static_cast<int>(kPageFormChoices.size());
+    }
+    return 1;
 }
 
 } // namespace quorvane::settings

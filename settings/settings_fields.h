@@ -31,6 +31,11 @@ enum class CheckField {
     FileAddCheck,
     SkipCheck,
     SepLineDel,
+    CharsetMeta,
+    MailMode,
+    NavLinks,
+    TextLinks,
+    ThreadIndex,
 };
 
 enum class ListField {
@@ -43,11 +48,23 @@ enum class ListField {
     SkipList,
 };
 
+// The settings chosen from a drop-down list, kept as the index of the choice.
+enum class ChoiceField {
+    InputCode, // 0 automatic, 1 CP932, 2 EUC-JP, 3 ISO-2022-JP, 4 UTF-8, 5 UTF-16
+    PageCode,  // 0 Shift_JIS, 1 UTF-8
+    PageForm,  // 0 as pages have always been, 1 HTML5
+};
+
+// How many choices a drop-down offers; an index from 0 to one below this is valid.
+//   ChoiceCount(ChoiceField::InputCode) == 6
+[[nodiscard]] int ChoiceCount(ChoiceField field);
+
 // The control name of a field ("FileSepText", "SkipCheck", "SubjectList"), which is also its
 // widget's object name.
 [[nodiscard]] std::string_view FieldName(TextField field);
 [[nodiscard]] std::string_view FieldName(CheckField field);
 [[nodiscard]] std::string_view FieldName(ListField field);
+[[nodiscard]] std::string_view FieldName(ChoiceField field);
 
 // The main window's left and top edges in twips (1/1440 inch; 15 twips to the pixel at 96 dots
 // per inch), as the settings file keeps them.
@@ -73,6 +90,10 @@ public:
 
     virtual void SetCheck(CheckField field, bool ticked) = 0;
     [[nodiscard]] virtual bool Check(CheckField field) const = 0;
+
+    // The index of a drop-down's choice; the store passes only valid indexes.
+    virtual void SetChoice(ChoiceField field, int index) = 0;
+    [[nodiscard]] virtual int Choice(ChoiceField field) const = 0;
 
     virtual void ClearList(ListField list) = 0;
     virtual void AppendListEntry(ListField list, std::string_view entry) = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/product.h"
 #include "settings/defaults.h"
+#include "settings/extension_settings.h"
 #include "settings/numbered_list.h"
 #include "settings/profile_entries.h"
 #include "settings/profile_values.h"
@@ -121,6 +122,7 @@ void LoadSettings(SettingsFields& window, const ProfileDocument& document) {
     ReadHead(window, document);
     ReadFut(window, document);
     ReadSpecialSettings(window, document);
+    ReadExtensionSettings(window, document);
     window.RefreshAll();
 }
 
@@ -140,6 +142,8 @@ void SaveSettings(const SettingsFields& window, ProfileDocument& document) {
     WriteHead(window, document);
     WriteFut(window, document);
     WriteSpecialSettings(window, document);
+    // Last, so that the sections before it stay as they were written before it existed.
+    WriteExtensionSettings(window, document);
 }
 
 ProfileWrite SaveSettings(const SettingsFields& window, std::string_view fileName) {

@@ -24,7 +24,8 @@ inline constexpr std::string_view kSettingsFileName = "Quorvane.INI";
 // (the default rules when its `Seting` reads as 0 or is missing, else `Count` pairs of
 // `List1-`i and `List2-`i); the header fields of "Head" only when its `Seting` is exactly 1,
 // followed by `RefreshColorLabels` before `HedName`; the footer fields of "Fut" only when its
-// `Seting` is exactly 1; the special settings (ReadSpecialSettings); and last `RefreshAll`.
+// `Seting` is exactly 1; the special settings (ReadSpecialSettings); the extension settings
+// of "Extension" (ReadExtensionSettings); and last `RefreshAll`.
 // Fields not loaded keep their empty text. Every text comes back whole, whatever its length;
 // a check value ticks its box only when it reads as 1 (so "2" or "yes" leave it clear).
 void LoadSettings(SettingsFields& window, const ProfileDocument& document);
@@ -39,7 +40,9 @@ ProfileFileState LoadSettings(SettingsFields& window,
 // of "Settings"; "TextFile"; "Convert" with `Seting` "1", `Count` and the rule pairs; "Head"
 // with `Seting` set to the number in `HeadCheck` of "Settings" ("0" when missing) and all
 // header fields whatever that flag; "Fut" likewise from `FutCheck`, with `Count` and the
-// footer lines; then the special settings (WriteSpecialSettings). Entry keys beyond a list's
+// footer lines; then the special settings (WriteSpecialSettings); and last "Extension"
+// (WriteExtensionSettings), so that a new file holds it after every other section and the
+// bytes before it are those of a file without it. Entry keys beyond a list's
 // new count, and every other key and section, stay in the document.
 void SaveSettings(const SettingsFields& window, ProfileDocument& document);
 

@@ -3,6 +3,7 @@
 #include "ui/help_context.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -55,6 +56,15 @@ QListWidget* AddList(QWidget* parent, const char* name, const QRect& place) {
     return list;
 }
 
+QComboBox* AddDropDown(QWidget* parent, const char* name,
+                       std::initializer_list<const char*> choices, const QRect& place) {
+    auto* dropDown = Place(new QComboBox(parent), name, place);
+    for (const char* choice : choices)
+        dropDown->addItem(QString::fromUtf8(choice));
+    dropDown->setCurrentIndex(0);
+    return dropDown;
+}
+
 QGroupBox* AddFrame(QWidget* parent, const char* caption, const QRect& place) {
     auto* frame = Place(new QGroupBox(QString::fromUtf8(caption), parent), nullptr, place);
     frame->setStyleSheet(QStringLiteral("QGroupBox::title { color: #000080; }"));
@@ -66,6 +76,12 @@ QFrame* AddLine(QWidget* parent, const char* name, int x1, int y, int x2) {
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     return line;
+}
+
+void SetCaptionColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
 }
 
 void SetEntryBackground(QLineEdit* entry, const QColor& colour) {

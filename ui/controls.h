@@ -4,7 +4,10 @@
 #include <QRect>
 #include <QString>
 
+#include <initializer_list>
+
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -26,10 +29,18 @@ QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, c
 QCheckBox* AddCheck(QWidget* parent, const char* name, const char* caption, const QRect& place,
                     bool ticked);
 QListWidget* AddList(QWidget* parent, const char* name, const QRect& place);
+// A drop-down list of fixed choices, in the order given, that cannot be typed into; the first
+// choice is chosen.
+QComboBox* AddDropDown(QWidget* parent, const char* name,
+                       std::initializer_list<const char*> choices, const QRect& place);
 // A frame whose caption is drawn in navy.
 QGroupBox* AddFrame(QWidget* parent, const char* caption, const QRect& place);
 // An etched horizontal line from x1 to x2 at height y.
 QFrame* AddLine(QWidget* parent, const char* name, int x1, int y, int x2);
+
+// Draws a label's caption in `colour`, for the window's hints (maroon, #800000).
+void SetCaptionColour(QLabel* label, const QColor& colour);
+inline const QColor kHintMaroon{0x80, 0x00, 0x00};
 
 // Paints an entry box's background, whether it is enabled or not.
 void SetEntryBackground(QLineEdit* entry, const QColor& colour);

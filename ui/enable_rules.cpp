@@ -36,4 +36,8 @@ FileListEnables FileListRule(const FileListState& state) {
     return enables;
 }
 
+ExtensionEnables ExtensionRule(bool utf8Pages, bool mailMode) {
+    return {utf8Pages, mailMode};
+}
+
 } // namespace quorvane::ui

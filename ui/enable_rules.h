@@ -65,4 +65,16 @@ struct FileListEnables {
 
 [[nodiscard]] FileListEnables FileListRule(const FileListState& state);
 
+// The extension tab. UTF-8 pages always declare their charset, so the charset box is held
+// ticked and cannot be changed while they are chosen (the user's own choice comes back with
+// Shift_JIS pages); a thread index is built only from mail.
+struct ExtensionEnables {
+    bool charsetMetaPinned = false; // CharsetMeta shows ticked and is disabled
+    bool threadIndex = false;       // ThreadIndex may be changed (it keeps its tick either way)
+
+    bool operator==(const ExtensionEnables&) const = default;
+};
+
+[[nodiscard]] ExtensionEnables ExtensionRule(bool utf8Pages, bool mailMode);
+
 } // namespace quorvane::ui

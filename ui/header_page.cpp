@@ -8,7 +8,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 
 namespace quorvane::ui {
@@ -70,9 +69,7 @@ HeaderPage::HeaderPage(QWidget* tabControl) : TabPage(tabControl) {
     QLabel* hint = AddLabel(header, "Label15",
                             "未指定にする時は、文字列を消去して下さい。　（スペースは不可）",
                             {8, 168, 425, 17});
-    QPalette maroon = hint->palette();
-    maroon.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
-    hint->setPalette(maroon);
+    SetCaptionColour(hint, kHintMaroon);
 
     AddLabel(page, "Label2", "ヘッダーファイル  (HTML形式)：", {16, 288, 241, 17});
     hedName = AddEntry(page, "HedName", {16, 304, 409, 18});

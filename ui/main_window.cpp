@@ -2,11 +2,13 @@
 
 #include "ui/command_strip.h"
 #include "ui/dialog_service.h"
+#include "ui/extension_page.h"
 #include "ui/footer_page.h"
 #include "ui/header_page.h"
 #include "ui/html_file_page.h"
 #include "ui/list_group.h"
 #include "ui/pickers.h"
+#include "ui/pinned_check.h"
 #include "ui/run_host.h"
 #include "ui/shell_services.h"
 #include "ui/special_page.h"
@@ -16,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -39,11 +42,13 @@ MainWindow::MainWindow(DialogService& dialogs, ShellServices& shell, QWidget* pa
     headerPage_ = new HeaderPage(tabs_);
     footerPage_ = new FooterPage(tabs_);
     specialPage_ = new SpecialPage(tabs_);
+    extensionPage_ = new ExtensionPage(tabs_);
     tabs_->addTab(textPage_, QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ"));
     tabs_->addTab(htmlPage_, QStringLiteral("HTMLﾌｧｲﾙ"));
     tabs_->addTab(headerPage_, QStringLiteral("ﾍｯﾀﾞｰ"));
     tabs_->addTab(footerPage_, QStringLiteral("ﾌｯﾀｰ"));
     tabs_->addTab(specialPage_, QStringLiteral("特殊設定"));
+    tabs_->addTab(extensionPage_, QStringLiteral("拡張"));
     tabs_->setCurrentIndex(0);
     strip_ = std::make_unique<CommandStrip>(this);
 
@@ -135,6 +140,18 @@ void MainWindow::ConnectFieldEvents() {
     connect(special.skipCheck, &QCheckBox::toggled, this, &MainWindow::RefreshSpecial);
     for (const HeaderPage::Colour& colour : headerPage_->colours)
         connect(colour.field, &QLineEdit::textChanged, this, &MainWindow::RefreshColorLabels);
+
+    // Every extension setting is input, as the title and the files are.
+    ExtensionPage& extension = *extensionPage_;
+    for (QComboBox* choice : {extension.inputCode, extension.pageCode, extension.pageForm})
+        connect(choice, &QComboBox::currentIndexChanged, this, &MainWindow::MarkInputPending);
+    for (QCheckBox* check : std::initializer_list<QCheckBox*>{
+             extension.charsetMeta, extension.mailMode, extension.threadIndex, extension.navLinks,
+             extension.textLinks})
+        connect(check, &QCheckBox::toggled, this, &MainWindow::MarkInputPending);
+    connect(extension.pageCode, &QComboBox::currentIndexChanged, this,
+            &MainWindow::RefreshExtension);
+    connect(extension.mailMode, &QCheckBox::toggled, this, &MainWindow::RefreshExtension);
 }
 
 void MainWindow::ConnectCommands() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/conversion_settings.h"
 #include "settings/settings_fields.h"
 
 #include <QWidget>
@@ -11,6 +12,7 @@ class QTabWidget;
 namespace quorvane::ui {
 
 class DialogService;
+class ExtensionPage;
 class FooterPage;
 class HeaderPage;
 class HtmlFilePage;
@@ -21,7 +23,7 @@ class SpecialSettingsCommands;
 class TextFilePage;
 struct CommandStrip;
 
-// The program's working window (object name "Quorvane"): five tab pages that hold every
+// The program's working window (object name "Quorvane"): six tab pages that hold every
 // setting of a conversion, and the commands below them. Each control's object name is the
 // name of its setting ("FileName", "SubjectList", "Exec"), so the settings store, the shell
 // and the tests find it by that name.
@@ -44,6 +46,9 @@ public:
 
     // The 実行 command: converts with the present settings, the window busy meanwhile.
     void RunExec();
+    // The record a run takes: every setting as the controls hold it now. A check box that a
+    // rule holds ticked gives the user's own choice, as the settings file keeps it.
+    [[nodiscard]] engine::ConversionSettings CurrentSettings() const;
 
     // The enable rules. Each reads only the present contents, so applying one again changes
     // nothing.
@@ -51,6 +56,7 @@ public:
     void RefreshFileList();
     void RefreshRuleList();
     void RefreshFutList();
+    void RefreshExtension();
 
     // SettingsFields
     void SetPosition(settings::WindowPosition position) override;
@@ -60,6 +66,8 @@ public:
     [[nodiscard]] std::string Text(settings::TextField field) const override;
     void SetCheck(settings::CheckField field, bool ticked) override;
     [[nodiscard]] bool Check(settings::CheckField field) const override;
+    void SetChoice(settings::ChoiceField field, int index) override;
+    [[nodiscard]] int Choice(settings::ChoiceField field) const override;
     void ClearList(settings::ListField list) override;
     void AppendListEntry(settings::ListField list, std::string_view entry) override;
     [[nodiscard]] std::vector<std::string> ListEntries(settings::ListField list) const override;
@@ -93,6 +101,7 @@ private:
     HeaderPage* headerPage_ = nullptr;
     FooterPage* footerPage_ = nullptr;
     SpecialPage* specialPage_ = nullptr;
+    ExtensionPage* extensionPage_ = nullptr;
     std::unique_ptr<CommandStrip> strip_;
 
     std::unique_ptr<SpecialSettingsCommands> specialCommands_;

@@ -1,10 +1,12 @@
 // The window as the settings store sees it: each field is the control of the same name.
 
 #include "ui/main_window.h"
+#include "ui/pinned_check.h"
 #include "ui/qt_text.h"
 #include "ui/window_position.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -43,12 +45,31 @@ std::string MainWindow::Text(settings::TextField field) const {
     return Find<QLineEdit>(this, field)->text().toStdString();
 }
 
+// A box that a rule holds ticked keeps the user's own choice underneath: that is the setting.
 void MainWindow::SetCheck(settings::CheckField field, bool ticked) {
-    Find<QCheckBox>(this, field)->setChecked(ticked);
+    auto* box = Find<QCheckBox>(this, field);
+    if (auto* pinned = qobject_cast<PinnedCheck*>(box))
+        pinned->SetChoice(ticked);
+    else
+        box->setChecked(ticked);
 }
 
 bool MainWindow::Check(settings::CheckField field) const {
-    return Find<QCheckBox>(this, field)->isChecked();
+    auto* box = Find<QCheckBox>(this, field);
+    if (auto* pinned = qobject_cast<PinnedCheck*>(box))
+        return pinned->Choice();
+    return box->isChecked();
+}
+
+// An index that names no choice chooses the first, as in a record: a drop-down never shows
+// an empty choice.
+void MainWindow::SetChoice(settings::ChoiceField field, int index) {
+    auto* dropDown = Find<QComboBox>(this, field);
+    dropDown->setCurrentIndex(index >= 0 && index < dropDown->count() ? index : 0);
+}
+
+int MainWindow::Choice(settings::ChoiceField field) const {
+    return Find<QComboBox>(this, field)->currentIndex();
 }
 
 // Filling a list is no pick: the entry box above it keeps its text. The store applies the

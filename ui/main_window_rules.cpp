@@ -3,21 +3,25 @@
 
 #include "ui/main_window.h"
 
+#include "settings/extension_settings.h"
 #include "ui/color_swatch.h"
 #include "ui/color_text.h"
 #include "ui/command_strip.h"
 #include "ui/controls.h"
 #include "ui/enable_rules.h"
+#include "ui/extension_page.h"
 #include "ui/footer_page.h"
 #include "ui/header_page.h"
 #include "ui/html_file_page.h"
 #include "ui/list_group.h"
+#include "ui/pinned_check.h"
 #include "ui/run_host.h"
 #include "ui/special_page.h"
 #include "ui/text_file_page.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -118,6 +122,16 @@ void MainWindow::RefreshSpecial() {
     Apply(skip.buttons, {page.skipAdd, page.skipDel, nullptr, nullptr, page.skipRep});
 }
 
+void MainWindow::RefreshExtension() {
+    ExtensionPage& page = *extensionPage_;
+    bool utf8Pages =
+        settings::ChoiceAt(settings::kPageCodeChoices, page.pageCode->currentIndex()) ==
+        engine::PageEncoding::Utf8;
+    ExtensionEnables enables = ExtensionRule(utf8Pages, page.mailMode->isChecked());
+    page.charsetMeta->Pin(enables.charsetMetaPinned);
+    page.threadIndex->setEnabled(enables.threadIndex);
+}
+
 void MainWindow::RefreshColorLabels() {
     for (const HeaderPage::Colour& colour : headerPage_->colours)
         colour.swatch->Show(SwatchColour(colour.field->text().toStdString()));
@@ -130,6 +144,7 @@ void MainWindow::RefreshAll() {
     RefreshFutList();
     RefreshSpecial();
     RefreshColorLabels();
+    RefreshExtension();
 }
 
 } // namespace quorvane::ui

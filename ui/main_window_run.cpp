@@ -4,6 +4,8 @@
 #include "ui/main_window.h"
 
 #include "engine/run_conversion.h"
+#include "settings/extension_settings.h"
+#include "settings/record_fields.h"
 #include "ui/run_host.h"
 
 #include <QCheckBox>
@@ -72,11 +74,18 @@ engine::ConversionSettings CollectConversionSettings(const QWidget* w) {
 
 } // namespace
 
+engine::ConversionSettings MainWindow::CurrentSettings() const {
+    engine::ConversionSettings current = CollectConversionSettings(this);
+    settings::RecordFields record(current);
+    settings::CopyExtensionSettings(*this, record);
+    return current;
+}
+
 void MainWindow::RunExec() {
     if (converting_)
         return;
     converting_ = true;
-    engine::RunResult result = engine::RunConversion(CollectConversionSettings(this), *runHost_);
+    engine::RunResult result = engine::RunConversion(CurrentSettings(), *runHost_);
     // A failed run keeps the list of the pages it did write.
     if (result.outcome != engine::RunOutcome::Refused)
         runHost_->RecordWrittenPages(result.OutFileList);

@@ -10,7 +10,7 @@
 namespace quorvane::app {
 namespace {
 
-constexpr std::array<std::pair<int, const char*>, 9> kTopicPages{{
+constexpr std::array<std::pair<int, const char*>, 10> kTopicPages{{
     {100, "textfile.html"},
     {101, "color.html"},
     {102, "font.html"},
@@ -18,6 +18,7 @@ constexpr std::array<std::pair<int, const char*>, 9> kTopicPages{{
     {300, "header.html"},
     {400, "footer.html"},
     {500, "special.html"},
+    {600, "extension.html"},
     {800, "about.html"},
     {1000, "settings.html"},
 }};

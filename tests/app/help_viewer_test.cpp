@@ -86,6 +86,8 @@ private slots:
                              << "[ﾌｯﾀｰ] タブ";
         QTest::newRow("500") << 500 << "special.html"
                              << "[特殊設定] タブ";
+        QTest::newRow("600") << 600 << "extension.html"
+                             << "[拡張] タブ";
         QTest::newRow("800") << 800 << "about.html"
                              << "バージョン情報";
         QTest::newRow("1000") << 1000 << "settings.html"

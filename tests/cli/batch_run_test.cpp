@@ -138,6 +138,28 @@ TEST_F(BatchRunTest, JoinOptionsOverrideTheSettingsFile) {
     EXPECT_NE(out.str().find("[TextFile]\nFileAddCheck=1\nFileSepText=<BR>\n"), std::string::npos);
 }
 
+TEST_F(BatchRunTest, ExtensionOptionsOverrideTheSettingsFile) {
+    testing::WriteCp932Lines(dir / "s.ini", {"[Extension]", "InputCode=4", "PageCode=1",
+                                             "CharsetMeta=1", "PageForm=1", "NavLinks=1"});
+    const std::string settingsFile = dir / "s.ini";
+    EXPECT_EQ(Run({"--settings", settingsFile, "--print-settings"}), 0);
+    EXPECT_TRUE(out.str().ends_with("[Extension]\nInputCode=4\nPageCode=1\nCharsetMeta=1\n"
+                                    "MailMode=0\nNavLinks=1\nTextLinks=0\nPageForm=1\n"
+                                    "ThreadIndex=0\n"))
+        << "the file's choices";
+    EXPECT_EQ(Run({"--settings", settingsFile, "--input-encoding=euc-jp",
+                   "--page-encoding=shift_jis", "--page-form=classic", "--mail", "--text-links",
+                   "--thread-index", "--print-settings"}),
+              0);
+    EXPECT_TRUE(out.str().ends_with("[Extension]\nInputCode=2\nPageCode=0\nCharsetMeta=1\n"
+                                    "MailMode=1\nNavLinks=1\nTextLinks=1\nPageForm=0\n"
+                                    "ThreadIndex=1\n"))
+        << "given options win; a switch not given keeps the file's tick";
+    EXPECT_EQ(Run({"--page-form=html", "--print-settings"}), 2);
+    EXPECT_EQ(err.str(), "quorvane-convert: invalid argument 'html' for '--page-form' (use "
+                         "classic or html5)\n");
+}
+
 TEST_F(BatchRunTest, PrintSettingsPrintsTheEffectiveSettingsAndRunsNothing) {
     EXPECT_EQ(Run({"--no-settings", "--print-settings", "-o", dir / "o.htm", dir / "a.txt"}), 0);
     EXPECT_EQ(out.str(), settings::FormatSettingsForPrint(settings::FirstStartBatchSettings()));

@@ -49,6 +49,39 @@ TEST(ParseOptions, ReadsEverySetting) {
               OverwriteAnswer::No);
 }
 
+TEST(ParseOptions, ReadsTheEncodingMailAndPageOptions) {
+    using engine::InputEncoding;
+    ParsedOptions none = ParseOptions({"-o", "o", "a"});
+    EXPECT_FALSE(none.options.inputEncoding || none.options.pageEncoding || none.options.pageForm)
+        << "unset keeps the settings file's choice";
+    EXPECT_FALSE(none.options.charsetMeta || none.options.mail || none.options.navLinks ||
+                 none.options.textLinks || none.options.threadIndex);
+
+    const std::pair<const char*, InputEncoding> encodings[] = {
+        {"auto", InputEncoding::Auto},    {"cp932", InputEncoding::Cp932},
+        {"euc-jp", InputEncoding::EucJp}, {"iso-2022-jp", InputEncoding::Iso2022Jp},
+        {"utf-8", InputEncoding::Utf8},   {"utf-16", InputEncoding::Utf16}};
+    for (auto [name, encoding] : encodings) {
+        SCOPED_TRACE(name);
+        ParsedOptions parsed =
+            ParseOptions({std::string("--input-encoding=") + name, "-o", "o", "a"});
+        EXPECT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.options.inputEncoding, encoding);
+    }
+
+    ParsedOptions all =
+        ParseOptions({"--page-encoding", "utf-8", "--charset-meta", "--mail", "--nav-links",
+                      "--text-links", "--page-form=html5", "--thread-index", "-o", "o", "a"});
+    ASSERT_EQ(all.error, "");
+    EXPECT_EQ(all.options.pageEncoding, engine::PageEncoding::Utf8);
+    EXPECT_EQ(all.options.pageForm, engine::PageFormKind::Html5);
+    EXPECT_TRUE(all.options.charsetMeta && all.options.mail && all.options.navLinks &&
+                all.options.textLinks && all.options.threadIndex);
+    EXPECT_EQ(ParseOptions({"--page-encoding=shift_jis", "--page-form=classic", "-o", "o", "a"})
+                  .options.pageEncoding,
+              engine::PageEncoding::ShiftJis);
+}
+
 TEST(ParseOptions, ExplainsWhatIsWrongInOneLine) {
     const struct {
         const char* why;
@@ -64,6 +97,20 @@ TEST(ParseOptions, ExplainsWhatIsWrongInOneLine) {
          "option '--split' doesn't allow an argument"},
         {"bad overwrite answer", {"--overwrite=maybe", "-o", "o", "a"},
          "invalid argument 'maybe' for '--overwrite' (use ask, yes or no)"},
+        {"unknown input encoding", {"--input-encoding=latin1", "-o", "o", "a"},
+         "invalid argument 'latin1' for '--input-encoding' (use auto, cp932, euc-jp, "
+         "iso-2022-jp, utf-8 or utf-16)"},
+        {"encoding names are spelt as listed", {"--input-encoding=UTF-8", "-o", "o", "a"},
+         "invalid argument 'UTF-8' for '--input-encoding' (use auto, cp932, euc-jp, "
+         "iso-2022-jp, utf-8 or utf-16)"},
+        {"an empty encoding", {"--page-encoding=", "-o", "o", "a"},
+         "invalid argument '' for '--page-encoding' (use shift_jis or utf-8)"},
+        {"unknown page form", {"--page-form", "xhtml", "-o", "o", "a"},
+         "invalid argument 'xhtml' for '--page-form' (use classic or html5)"},
+        {"missing page form", {"-o", "o", "a", "--page-form"},
+         "option '--page-form' requires an argument"},
+        {"value on an extension switch", {"--mail=yes", "-o", "o", "a"},
+         "option '--mail' doesn't allow an argument"},
         {"no output", {"a"}, "no output file: give the main page with -o FILE"},
         {"empty output", {"-o", "", "a"}, "no output file: give the main page with -o FILE"},
         {"no input", {"-o", "o"}, "no input files"},

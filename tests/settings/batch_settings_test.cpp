@@ -86,6 +86,22 @@ TEST(LoadBatchSettings, WithoutASettingsFileGivesTheFirstStartQuietly) {
     EXPECT_FALSE(fs::exists(configHome.path() / "Quorvane")) << "a batch run writes no settings";
 }
 
+TEST(LoadBatchSettings, TakesTheExtensionSettingsFromTheFile) {
+    ScopedConfigHome configHome;
+    TempFolder folder;
+    WriteCp932Lines(folder / "s.ini", {"[Extension]", "InputCode=2", "PageCode=1", "MailMode=1",
+                                       "PageForm=1", "ThreadIndex=1"});
+    BatchSettings batch = LoadBatchSettings(folder / "s.ini");
+    EXPECT_EQ(batch.settings.InputCode, engine::InputEncoding::EucJp);
+    EXPECT_EQ(batch.settings.PageCode, engine::PageEncoding::Utf8);
+    EXPECT_EQ(batch.settings.PageForm, engine::PageFormKind::Html5);
+    EXPECT_TRUE(batch.settings.MailMode && batch.settings.ThreadIndex);
+    EXPECT_FALSE(batch.settings.CharsetMeta || batch.settings.NavLinks || batch.settings.TextLinks);
+    EXPECT_TRUE(FormatSettingsForPrint(batch).ends_with(
+        "[Extension]\nInputCode=2\nPageCode=1\nCharsetMeta=0\nMailMode=1\nNavLinks=0\n"
+        "TextLinks=0\nPageForm=1\nThreadIndex=1\n"));
+}
+
 // What the first exit writes, without its section "Settings", as UTF-8 with LF.
 std::string FirstExitFileAsPrinted() {
     std::string text = engine::DecodeCp932(
@@ -129,7 +145,8 @@ TEST(FormatSettingsForPrint, ShowsTheEffectiveSettingsWithTheSourcesKeepFlags) {
     EXPECT_EQ(printed.find("left over"), std::string::npos) << "not a setting";
     EXPECT_EQ(printed.find("Left="), std::string::npos);
     EXPECT_EQ(printed.find('\r'), std::string::npos);
-    EXPECT_TRUE(printed.ends_with("ChildFileName=Chil\n"));
+    EXPECT_NE(printed.find("ChildFileName=Chil\n[Extension]\n"), std::string::npos);
+    EXPECT_TRUE(printed.ends_with("PageForm=0\nThreadIndex=0\n"));
 }
 
 } // namespace

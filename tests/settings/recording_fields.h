@@ -33,6 +33,11 @@ public:
         fields_.SetCheck(field, ticked);
     }
     bool Check(CheckField field) const override { return fields_.Check(field); }
+    void SetChoice(ChoiceField field, int index) override {
+        Log("SetChoice " + std::string(FieldName(field)) + "=" + std::to_string(index));
+        fields_.SetChoice(field, index);
+    }
+    int Choice(ChoiceField field) const override { return fields_.Choice(field); }
     void ClearList(ListField list) override {
         Log("ClearList " + std::string(FieldName(list)));
         fields_.ClearList(list);

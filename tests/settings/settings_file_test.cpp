@@ -172,6 +172,14 @@ TEST_F(SettingsFileTest, LoadGivesTheWindowEachFieldInOrder) {
                      "SetCheck SepLineDel=1",
                      "SetText ChildFileName=Chil",
                      "RefreshSpecial",
+                     "SetChoice InputCode=0",
+                     "SetChoice PageCode=0",
+                     "SetCheck CharsetMeta=0",
+                     "SetCheck MailMode=0",
+                     "SetCheck NavLinks=0",
+                     "SetCheck TextLinks=0",
+                     "SetChoice PageForm=0",
+                     "SetCheck ThreadIndex=0",
                      "RefreshAll"}));
 }
 

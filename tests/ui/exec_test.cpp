@@ -4,6 +4,7 @@
 #include "tests/support/text_files.h"
 #include "tests/ui/support/window_fixture.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QProgressBar>
@@ -107,6 +108,53 @@ private slots:
         // After the last of two files the file progress is full.
         auto* files = f.Find<QProgressBar>("ProgressBar1");
         QCOMPARE(files->value(), files->maximum());
+    }
+
+    void ExtensionControlsFillTheRecordARunTakes() {
+        using quorvane::engine::InputEncoding;
+        using quorvane::engine::PageEncoding;
+        using quorvane::engine::PageFormKind;
+        WindowFixture f;
+        quorvane::engine::ConversionSettings defaults = f.window.CurrentSettings();
+        QCOMPARE(defaults.InputCode, InputEncoding::Auto);
+        QCOMPARE(defaults.PageCode, PageEncoding::ShiftJis);
+        QCOMPARE(defaults.PageForm, PageFormKind::Classic);
+        QVERIFY(!defaults.CharsetMeta && !defaults.MailMode && !defaults.NavLinks &&
+                !defaults.TextLinks && !defaults.ThreadIndex);
+
+        const struct {
+            int index;
+            InputEncoding code;
+        } inputs[] = {{1, InputEncoding::Cp932},     {2, InputEncoding::EucJp},
+                      {3, InputEncoding::Iso2022Jp}, {4, InputEncoding::Utf8},
+                      {5, InputEncoding::Utf16},     {0, InputEncoding::Auto}};
+        for (const auto& input : inputs) {
+            f.Find<QComboBox>("InputCode")->setCurrentIndex(input.index);
+            QCOMPARE(f.window.CurrentSettings().InputCode, input.code);
+        }
+
+        for (const char* name : {"MailMode", "ThreadIndex", "NavLinks", "TextLinks"})
+            f.Find<QCheckBox>(name)->setChecked(true);
+        f.Find<QComboBox>("PageForm")->setCurrentIndex(1);
+        f.Find<QComboBox>("PageCode")->setCurrentIndex(1);
+        quorvane::engine::ConversionSettings chosen = f.window.CurrentSettings();
+        QCOMPARE(chosen.PageCode, PageEncoding::Utf8);
+        QCOMPARE(chosen.PageForm, PageFormKind::Html5);
+        QVERIFY(chosen.MailMode && chosen.ThreadIndex && chosen.NavLinks && chosen.TextLinks);
+        // The box shows ticked for UTF-8 pages, which declare their charset anyway; the record
+        // carries the choice the settings file keeps, as the batch converter reads it.
+        QVERIFY(f.Find<QCheckBox>("CharsetMeta")->isChecked());
+        QVERIFY(!chosen.CharsetMeta);
+        f.Find<QComboBox>("PageCode")->setCurrentIndex(0);
+        f.Find<QCheckBox>("CharsetMeta")->setChecked(true);
+        QVERIFY(f.window.CurrentSettings().CharsetMeta);
+        // Nothing else moved.
+        chosen = f.window.CurrentSettings();
+        chosen.InputCode = defaults.InputCode;
+        chosen.PageForm = defaults.PageForm;
+        chosen.CharsetMeta = chosen.MailMode = chosen.ThreadIndex = chosen.NavLinks =
+            chosen.TextLinks = false;
+        QCOMPARE(chosen == defaults, true);
     }
 
     void OnePageIsHandedOnAlone() {

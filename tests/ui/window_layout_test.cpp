@@ -7,6 +7,7 @@
 #include "ui/help_context.h"
 #include "ui/japanese_fonts.h"
 
+#include <QComboBox>
 #include <QFontInfo>
 #include <QTabWidget>
 #include <QtTest>
@@ -49,6 +50,8 @@ private slots:
                   "SkipRep",       "SkipList",     "SkipDel",       "Label20",    "SepCheckText",
                   "SepLineDel",    "Label21",      "ChildFileName", "Command5",   "SepRead",
                   "SepSave"});
+        tab(600, {"Label22", "InputCode", "Label23", "PageCode", "CharsetMeta", "MailMode",
+                  "ThreadIndex", "NavLinks", "TextLinks", "Label24", "PageForm", "Label25"});
         tab(800, {"About"});
         tab(1000, {"Command4"});
         tab(0, {"OnHelp", "AutoSepCheck", "ChgRep", "FutRep"});
@@ -60,7 +63,7 @@ private slots:
         QCOMPARE(quorvane::ui::HelpContextOf(f.Find(name.toLatin1().constData())), topic);
     }
 
-    void WindowIsFixedWithFiveTabs() {
+    void WindowIsFixedWithSixTabs() {
         WindowFixture f;
         QCOMPARE(f.window.objectName(), QStringLiteral("Quorvane"));
         QCOMPARE(f.window.windowTitle(), QStringLiteral("Quorvane Version 1.21"));
@@ -70,7 +73,8 @@ private slots:
         QStringList captions;
         for (int i = 0; i < tabs->count(); ++i)
             captions.append(tabs->tabText(i));
-        QCOMPARE(captions, (QStringList{"ﾃｷｽﾄﾌｧｲﾙ", "HTMLﾌｧｲﾙ", "ﾍｯﾀﾞｰ", "ﾌｯﾀｰ", "特殊設定"}));
+        QCOMPARE(captions,
+                 (QStringList{"ﾃｷｽﾄﾌｧｲﾙ", "HTMLﾌｧｲﾙ", "ﾍｯﾀﾞｰ", "ﾌｯﾀｰ", "特殊設定", "拡張"}));
         QCOMPARE(tabs->currentIndex(), 0);
         for (const char* hidden : {"ProgressBar1", "ProgressBar2", "OutFileList"})
             QVERIFY2(!f.Find(hidden)->isVisibleTo(&f.window), hidden);
@@ -107,6 +111,29 @@ private slots:
         }
     }
 
+    void ExtensionTabHoldsItsControlsInView() {
+        WindowFixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        auto* tabs = f.Find<QTabWidget>("SSTab1");
+        tabs->setCurrentIndex(5);
+        QWidget* page = tabs->currentWidget();
+        for (const char* name : {"InputCode", "PageCode", "CharsetMeta", "MailMode", "ThreadIndex",
+                                 "NavLinks", "TextLinks", "PageForm", "Label25"}) {
+            QWidget* control = f.Find(name);
+            QVERIFY2(control->isVisible(), name);
+            QRect onPage(control->mapTo(page, QPoint(0, 0)), control->size());
+            QVERIFY2(page->rect().contains(onPage), name);
+        }
+        QStringList inputCodes;
+        for (int i = 0; i < f.Find<QComboBox>("InputCode")->count(); ++i)
+            inputCodes.append(f.Find<QComboBox>("InputCode")->itemText(i));
+        QCOMPARE(inputCodes, (QStringList{"自動判別", "Shift_JIS (CP932)", "EUC-JP", "ISO-2022-JP",
+                                          "UTF-8", "UTF-16"}));
+        QCOMPARE(f.Find<QComboBox>("PageCode")->itemText(1), QStringLiteral("UTF-8"));
+        QCOMPARE(f.Find<QComboBox>("PageForm")->itemText(1), QStringLiteral("HTML5"));
+    }
+
     void AltEPressesExec() {
         WindowFixture f;
         f.window.show();
@@ -136,6 +163,14 @@ private slots:
                                "DateList", "SendNameList", "SkipList"};
         for (const char* name : lists)
             first.Fill(name, {QString::fromLatin1(name), QString(), QStringLiteral("項目")});
+        const char* extensionChecks[] = {"CharsetMeta", "MailMode", "NavLinks", "TextLinks",
+                                         "ThreadIndex"};
+        for (const char* name : extensionChecks)
+            first.Find<QCheckBox>(name)->setChecked(true);
+        const std::pair<const char*, int> choices[] = {
+            {"InputCode", 5}, {"PageCode", 1}, {"PageForm", 1}};
+        for (auto [name, index] : choices)
+            first.Find<QComboBox>(name)->setCurrentIndex(index);
 
         quorvane::settings::ProfileDocument document;
         quorvane::settings::SaveSettings(first.window, document);
@@ -148,6 +183,10 @@ private slots:
             QVERIFY2(!second.Find<QCheckBox>(name)->isChecked(), name);
         for (const char* name : lists)
             QCOMPARE(second.Entries(name), first.Entries(name));
+        for (const char* name : extensionChecks)
+            QVERIFY2(second.Find<QCheckBox>(name)->isChecked(), name);
+        for (auto [name, index] : choices)
+            QCOMPARE(second.Find<QComboBox>(name)->currentIndex(), index);
     }
 
     void CommandsGoToTheShell() {

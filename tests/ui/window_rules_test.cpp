@@ -3,9 +3,15 @@
 #include "settings/profile_document.h"
 #include "tests/ui/support/window_fixture.h"
 
+#include <QComboBox>
 #include <QPalette>
 #include <QtTest>
 
+#include <memory>
+#include <optional>
+
+using quorvane::settings::CheckField;
+using quorvane::settings::ChoiceField;
 using quorvane::testing::WindowFixture;
 
 namespace {
@@ -165,6 +171,107 @@ private slots:
         WindowFixture f;
         f.Type(field.toLatin1().constData(), QStringLiteral("x"));
         QCOMPARE(f.window.InputPending(), pending);
+    }
+
+    // UTF-8 pages always declare their charset: the box shows so, while the user's own choice
+    // waits for Shift_JIS pages. A thread index is built only from mail.
+    void ExtensionRulesFollowPageCodeAndMail_data() {
+        QTest::addColumn<int>("pageCode");
+        QTest::addColumn<bool>("mail");
+        QTest::addColumn<bool>("choice"); // the user's tick of CharsetMeta
+        QTest::addColumn<bool>("metaShown");
+        QTest::addColumn<bool>("metaEnabled");
+        QTest::addColumn<bool>("threadsEnabled");
+        QTest::newRow("Shift_JIS pages show a clear choice")
+            << 0 << false << false << false << true << false;
+        QTest::newRow("Shift_JIS pages show a ticked choice")
+            << 0 << false << true << true << true << false;
+        QTest::newRow("UTF-8 pages hold a clear choice ticked")
+            << 1 << false << false << true << false << false;
+        QTest::newRow("UTF-8 pages hold a ticked choice ticked")
+            << 1 << false << true << true << false << false;
+        QTest::newRow("mail enables the thread index")
+            << 0 << true << false << false << true << true;
+        QTest::newRow("UTF-8 mail") << 1 << true << false << true << false << true;
+    }
+    void ExtensionRulesFollowPageCodeAndMail() {
+        QFETCH(int, pageCode);
+        QFETCH(bool, mail);
+        QFETCH(bool, choice);
+        QFETCH(bool, metaShown);
+        QFETCH(bool, metaEnabled);
+        QFETCH(bool, threadsEnabled);
+        WindowFixture f;
+        auto* meta = f.Find<QCheckBox>("CharsetMeta");
+        auto* pages = f.Find<QComboBox>("PageCode");
+        meta->setChecked(choice);
+        f.Find<QCheckBox>("MailMode")->setChecked(mail);
+        pages->setCurrentIndex(pageCode);
+
+        QCOMPARE(meta->isChecked(), metaShown);
+        QCOMPARE(meta->isEnabled(), metaEnabled);
+        QCOMPARE(f.Enabled("ThreadIndex"), threadsEnabled);
+        QCOMPARE(f.window.Check(CheckField::CharsetMeta), choice);
+
+        // Back to Shift_JIS pages the box shows the choice again and can be changed.
+        pages->setCurrentIndex(0);
+        QCOMPARE(meta->isChecked(), choice);
+        QVERIFY(meta->isEnabled());
+    }
+
+    void HeldAndDisabledBoxesKeepTheSettingUnderneath() {
+        WindowFixture f;
+        auto* meta = f.Find<QCheckBox>("CharsetMeta");
+        f.Find<QComboBox>("PageCode")->setCurrentIndex(1);
+        // The store sets the choice while the box is held: it shows only later.
+        f.window.SetCheck(CheckField::CharsetMeta, false);
+        QVERIFY(meta->isChecked());
+        QVERIFY(!f.window.Check(CheckField::CharsetMeta));
+        f.window.SetCheck(CheckField::CharsetMeta, true);
+        f.window.SetChoice(ChoiceField::PageCode, 0);
+        QVERIFY(meta->isChecked() && meta->isEnabled());
+
+        // A thread index chosen for mail stays chosen while mail is off, and comes back with it.
+        auto* mail = f.Find<QCheckBox>("MailMode");
+        auto* threads = f.Find<QCheckBox>("ThreadIndex");
+        mail->setChecked(true);
+        threads->setChecked(true);
+        mail->setChecked(false);
+        QVERIFY(!threads->isEnabled());
+        QVERIFY(threads->isChecked());
+        QVERIFY(f.window.Check(CheckField::ThreadIndex));
+    }
+
+    void UTF8PagesFromTheFileKeepTheSavedCharsetChoice() {
+        quorvane::settings::ProfileDocument document;
+        document.Set("Extension", "PageCode", "1");
+        document.Set("Extension", "CharsetMeta", "0");
+        WindowFixture f(document);
+        QVERIFY(f.Find<QCheckBox>("CharsetMeta")->isChecked());
+        QVERIFY(!f.Enabled("CharsetMeta"));
+        quorvane::settings::ProfileDocument saved;
+        quorvane::settings::SaveSettings(f.window, saved);
+        QCOMPARE(saved.Find("Extension", "CharsetMeta"), std::optional<std::string_view>("0"));
+        QCOMPARE(saved.Find("Extension", "PageCode"), std::optional<std::string_view>("1"));
+    }
+
+    void ExtensionChangesMarkInputPending() {
+        auto fresh = [] { return std::make_unique<WindowFixture>(); };
+        for (const char* name : {"CharsetMeta", "MailMode", "NavLinks", "TextLinks"}) {
+            auto f = fresh();
+            f->Find<QCheckBox>(name)->click();
+            QVERIFY2(f->window.InputPending(), name);
+        }
+        for (const char* name : {"InputCode", "PageCode", "PageForm"}) {
+            auto f = fresh();
+            f->Find<QComboBox>(name)->setCurrentIndex(1);
+            QVERIFY2(f->window.InputPending(), name);
+        }
+        auto f = fresh();
+        f->Find<QCheckBox>("MailMode")->setChecked(true);
+        f->window.SetInputPending(false);
+        f->Find<QCheckBox>("ThreadIndex")->click();
+        QVERIFY(f->window.InputPending());
     }
 
     void SettingsLoadedFromAFileRaiseTheSameEvents() {

@@ -1,6 +1,7 @@
 // Saves a picture of each tab of the main window, as the settings of a first start fill it,
 // into the folder given as the first argument (default "window-shots"), for a look at the
-// layout: tab1.png ... tab5.png, and busy.png with the progress bars of a run.
+// layout: tab1.png ... tab6.png, tab6-utf8-mail.png with UTF-8 pages and mail chosen, and
+// busy.png with the progress bars of a run.
 
 #include "settings/settings_file.h"
 #include "tests/ui/support/recording_shell.h"
@@ -40,6 +41,15 @@ int main(int argc, char** argv) {
         saved = window.grab().save(path) && saved;
         std::printf("%s\n", qPrintable(path));
     }
+
+    // The extension tab with UTF-8 pages and mail: the charset box held ticked, the thread
+    // index box enabled.
+    window.SetChoice(quorvane::settings::ChoiceField::PageCode, 1);
+    window.SetCheck(quorvane::settings::CheckField::MailMode, true);
+    QApplication::processEvents();
+    QString extension = folder + QStringLiteral("/tab%1-utf8-mail.png").arg(tabs->count());
+    saved = window.grab().save(extension) && saved;
+    std::printf("%s\n", qPrintable(extension));
 
     tabs->setCurrentIndex(0);
     for (const char* name : {"Exec", "OnHelp", "About", "Command4"})
