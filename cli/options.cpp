@@ -15,6 +15,7 @@ enum class Id {
     Settings,
     NoSettings,
     PrintSettings,
+    SaveSettings,
     Overwrite,
     Quiet,
     Help,
@@ -28,7 +29,7 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 12> kOptions{{
+constexpr std::array<OptionSpec, 13> kOptions{{
     {Id::Output, 'o', "output", true},
     {Id::Title, 't', "title", true},
     {Id::Join, 0, "join", false},
@@ -37,6 +38,7 @@ constexpr std::array<OptionSpec, 12> kOptions{{
     {Id::Settings, 0, "settings", true},
     {Id::NoSettings, 0, "no-settings", false},
     {Id::PrintSettings, 0, "print-settings", false},
+    {Id::SaveSettings, 0, "save-settings", true},
     {Id::Overwrite, 0, "overwrite", true},
     {Id::Quiet, 'q', "quiet", false},
     {Id::Help, 'h', "help", false},
@@ -83,6 +85,9 @@ std::string Apply(Options& options, const OptionSpec& spec, const std::string& v
         break;
     case Id::PrintSettings:
         options.printSettings = true;
+        break;
+    case Id::SaveSettings:
+        options.saveSettingsFile = value;
         break;
     case Id::Overwrite:
         if (value == "ask")
@@ -176,7 +181,9 @@ private:
             return "--settings and --no-settings cannot be used together";
         if (options.settingsFile && options.settingsFile->empty())
             return "--settings needs a file name";
-        if (options.printSettings)
+        if (options.saveSettingsFile && options.saveSettingsFile->empty())
+            return "--save-settings needs a file name";
+        if (options.printSettings || options.saveSettingsFile)
             return "";
         if (options.outFile.empty())
             return "no output file: give the main page with -o FILE";
@@ -204,18 +211,25 @@ std::string UsageText() {
            "      --join | --no-join    join several inputs into the main page, or write one\n"
            "                            page per input under an index (default: join)\n"
            "      --split               split texts at marker lines into child pages\n"
-           "      --settings FILE       read the settings from FILE (default: the user's\n"
-           "                            settings file, ~/.config/Quorvane/Quorvane.INI)\n"
+           "      --settings FILE       read the settings from FILE, which must exist (default:\n"
+           "                            the user's settings file,\n"
+           "                            ~/.config/Quorvane/Quorvane.INI, when there is one)\n"
            "      --no-settings         use the first-start settings\n"
-           "      --print-settings      print the settings a run would use, and exit\n"
+           "      --print-settings      show the settings a run would use, for reading (UTF-8;\n"
+           "                            control characters as \\xNN on a terminal), and exit\n"
+           "      --save-settings FILE  save the settings a run would use as a settings file\n"
+           "                            (code page 932) for --settings or the window, and exit\n"
            "      --overwrite=ask|yes|no  whether to overwrite existing child pages\n"
            "                            (default: ask; without a terminal, no)\n"
            "  -q, --quiet               no progress, no notices\n"
            "  -h, --help                show this help and exit\n"
            "      --version             show the version and exit\n"
            "\n"
-           "Prints every page written, the main page first. Exit status: 0 when the pages\n"
-           "were written, 1 when the run was refused or failed, 2 for a usage error.\n";
+           "Prints every page written, the main page first. A settings file in UTF-8 with a\n"
+           "byte order mark or in UTF-16 is read with a warning.\n"
+           "Exit status: 0 when the pages were written, 1 when the run was refused or failed or\n"
+           "standard output could not be written, 2 for a usage error or a settings file that\n"
+           "cannot be read.\n";
 }
 
 } // namespace quorvane::cli
