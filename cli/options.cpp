@@ -211,14 +211,13 @@ std::string UsageText() {
            "      --join | --no-join    join several inputs into the main page, or write one\n"
            "                            page per input under an index (default: join)\n"
            "      --split               split texts at marker lines into child pages\n"
-           "      --settings FILE       read the settings from FILE, which must exist (default:\n"
-           "                            the user's settings file,\n"
-           "                            ~/.config/Quorvane/Quorvane.INI, when there is one)\n"
+           "      --settings FILE       read the settings from FILE, which must exist\n"
+           "                            (default: ~/.config/Quorvane/Quorvane.INI, if any)\n"
            "      --no-settings         use the first-start settings\n"
-           "      --print-settings      show the settings a run would use, for reading (UTF-8;\n"
-           "                            control characters as \\xNN on a terminal), and exit\n"
-           "      --save-settings FILE  save the settings a run would use as a settings file\n"
-           "                            (code page 932) for --settings or the window, and exit\n"
+           "      --print-settings      show the settings a run would use, to read (UTF-8;\n"
+           "                            control characters as \\xNN on a terminal); exit\n"
+           "      --save-settings FILE  save them as a settings file (code page 932) to use\n"
+           "                            with --settings or in the window; exit\n"
            "      --overwrite=ask|yes|no  whether to overwrite existing child pages\n"
            "                            (default: ask; without a terminal, no)\n"
            "  -q, --quiet               no progress, no notices\n"
@@ -226,10 +225,10 @@ std::string UsageText() {
            "      --version             show the version and exit\n"
            "\n"
            "Prints every page written, the main page first. A settings file in UTF-8 with a\n"
-           "byte order mark or in UTF-16 is read with a warning.\n"
-           "Exit status: 0 when the pages were written, 1 when the run was refused or failed or\n"
-           "standard output could not be written, 2 for a usage error or a settings file that\n"
-           "cannot be read.\n";
+           "byte order mark or in UTF-16 is read, with a warning.\n"
+           "Exit status: 0 when the pages were written; 1 when the run was refused or\n"
+           "failed, or standard output could not be written; 2 for a usage error or a\n"
+           "settings file that cannot be read.\n";
 }
 
 } // namespace quorvane::cli
