@@ -1,6 +1,5 @@
 #include "app/shell_messages.h"
 
-#include "engine/run_messages.h"
 #include "settings/profile_file.h"
 #include "settings/settings_file.h"
 
@@ -9,7 +8,7 @@ namespace {
 
 QString CannotWrite(const QString& path, int error) {
     return QStringLiteral("設定ファイルに書き込めません: %1 (%2)")
-        .arg(path, QString::fromStdString(engine::SystemReason(error)));
+        .arg(path, QString::fromStdString(settings::ProfileFileReason(error)));
 }
 
 } // namespace
@@ -26,6 +25,16 @@ QString SettingsFilePath() {
         return QString::fromUtf8(settings::kSettingsFileName.data(),
                                  static_cast<qsizetype>(settings::kSettingsFileName.size()));
     return QString::fromStdString(path.string());
+}
+
+QString SettingsFileFormMessage(const QString& path, settings::ProfileTextForm form) {
+    const QString formName = form == settings::ProfileTextForm::Utf16
+                                 ? QStringLiteral("UTF-16")
+                                 : QStringLiteral("UTF-8 (BOM 付き)");
+    return QStringLiteral("設定ファイルが想定の形式 (Shift_JIS) ではありません: %1 (%2)\n"
+                          "設定は %2 として読み込みました。設定を保存するときに Shift_JIS の形式で"
+                          "書き直します。")
+        .arg(path, formName);
 }
 
 QString SettingsNotSavedMessage(const QString& path, int error) {

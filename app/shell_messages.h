@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/profile_text_form.h"
+
 #include <QString>
 
 namespace quorvane::app {
@@ -13,6 +15,10 @@ namespace quorvane::app {
 // The full path of the settings file, as the user would look for it; its bare name when no
 // folder can be found for it.
 [[nodiscard]] QString SettingsFilePath();
+
+// The settings file at `path` was found in `form`, not in code page 932: it was read as such,
+// and the next save of the settings writes it in code page 932.
+[[nodiscard]] QString SettingsFileFormMessage(const QString& path, settings::ProfileTextForm form);
 
 // The settings were not written at exit; the program ends all the same.
 [[nodiscard]] QString SettingsNotSavedMessage(const QString& path, int error);

@@ -1,5 +1,6 @@
 #include "app/start_up.h"
 
+#include "app/shell_messages.h"
 #include "settings/settings_file.h"
 #include "ui/main_window.h"
 
@@ -22,19 +23,25 @@ void StartUp::Begin() {
 void StartUp::OnSplashReady() {
     if (window_ != nullptr || splash_ == nullptr || !splash_->BootReady())
         return;
-    LoadMainWindow();
+    settings::ProfileFileStatus found = LoadMainWindow();
     CloseSplash();
     window_->show();
+    // A settings file in another form was read as what it holds, but the next save writes it
+    // in code page 932: the user hears of it once, before anything is saved.
+    if (found.state == settings::ProfileFileState::Loaded &&
+        found.form != settings::ProfileTextForm::Cp932)
+        dialogs_.ShowError(window_.get(), SettingsFileFormMessage(SettingsFilePath(), found.form));
     emit WindowShown();
 }
 
 // The window's load: every setting from the settings file (which applies the enable rules as
 // its last step), and nothing typed yet that a run would have to convert.
-void StartUp::LoadMainWindow() {
+settings::ProfileFileStatus StartUp::LoadMainWindow() {
     window_ = std::make_unique<ui::MainWindow>(dialogs_, shell_);
     shell_.AttachWindow(*window_);
-    settings::LoadSettings(*window_);
+    settings::ProfileFileStatus found = settings::LoadSettings(*window_);
     window_->SetInputPending(false);
+    return found;
 }
 
 void StartUp::CloseSplash() {

@@ -2,6 +2,7 @@
 
 #include "app/boot_form.h"
 #include "app/shell.h"
+#include "settings/profile_file.h"
 
 #include <QObject>
 
@@ -18,8 +19,10 @@ namespace quorvane::app {
 class HelpViewer;
 
 // The start of the program: the splash first; once it has been up for its second, the main
-// window is made and loaded from the settings file, the splash closes, and the window shows.
-// After that everything happens in the window's events.
+// window is made and loaded from the settings file, the splash closes, and the window shows,
+// with a message when the settings file was found in UTF-8 with a byte order mark or in
+// UTF-16 (it is read as such and saved in code page 932). After that everything happens in
+// the window's events.
 class StartUp final : public QObject {
     Q_OBJECT
 
@@ -43,7 +46,7 @@ signals:
 
 private:
     void OnSplashReady();
-    void LoadMainWindow();
+    settings::ProfileFileStatus LoadMainWindow();
     void CloseSplash();
 
     ui::DialogService& dialogs_;

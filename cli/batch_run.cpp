@@ -1,6 +1,8 @@
 #include "cli/batch_run.h"
 
+#include "cli/settings_output.h"
 #include "cli/terminal_host.h"
+#include "cli/terminal_text.h"
 #include "engine/product.h"
 #include "engine/run_conversion.h"
 #include "settings/batch_settings.h"
@@ -52,18 +54,18 @@ engine::ConversionSettings SettingsFor(const Options& options, engine::Conversio
     return settings;
 }
 
-void PrintPages(const std::vector<std::string>& pages, std::ostream& out) {
+void PrintPages(const std::vector<std::string>& pages, std::ostream& out, bool outIsTerminal) {
     std::unordered_set<std::string> printed;
     for (const std::string& page : pages)
         if (printed.insert(page).second)
-            out << page << '\n';
+            out << (outIsTerminal ? EscapeControlCharacters(page) : page) << '\n';
     out << std::flush;
 }
 
 } // namespace
 
 int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
-             std::ostream& err, bool inIsTerminal, bool errIsTerminal) {
+             std::ostream& err, bool inIsTerminal, bool errIsTerminal, bool outIsTerminal) {
     ParsedOptions parsed = ParseOptions(arguments);
     if (!parsed.error.empty()) {
         err << "quorvane-convert: " << parsed.error << '\n';
@@ -81,16 +83,18 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
     }
 
     settings::BatchSettings batch = ReadBatchSettings(options, err);
-    if (options.printSettings) {
-        out << settings::FormatSettingsForPrint(batch) << std::flush;
-        return 0;
+    if (!batch.error.empty()) {
+        err << "quorvane-convert: " << batch.error << '\n';
+        return 2;
     }
+    if (options.printSettings || options.saveSettingsFile)
+        return ShowSettings(options, batch, out, err, outIsTerminal);
     TerminalHost host(options, {in, err, inIsTerminal, errIsTerminal});
     engine::RunResult result =
         engine::RunConversion(SettingsFor(options, std::move(batch.settings)), host);
     if (result.outcome != engine::RunOutcome::Succeeded)
         return 1;
-    PrintPages(result.OutFileList, out);
+    PrintPages(result.OutFileList, out, outIsTerminal);
     return 0;
 }
 

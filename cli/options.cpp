@@ -15,6 +15,7 @@ enum class Id {
     Settings,
     NoSettings,
     PrintSettings,
+    SaveSettings,
     Overwrite,
     InputEncoding,
     PageEncoding,
@@ -36,7 +37,7 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 20> kOptions{{
+constexpr std::array<OptionSpec, 21> kOptions{{
     {Id::Output, 'o', "output", true},
     {Id::Title, 't', "title", true},
     {Id::Join, 0, "join", false},
@@ -45,6 +46,7 @@ constexpr std::array<OptionSpec, 20> kOptions{{
     {Id::Settings, 0, "settings", true},
     {Id::NoSettings, 0, "no-settings", false},
     {Id::PrintSettings, 0, "print-settings", false},
+    {Id::SaveSettings, 0, "save-settings", true},
     {Id::Overwrite, 0, "overwrite", true},
     {Id::InputEncoding, 0, "input-encoding", true},
     {Id::PageEncoding, 0, "page-encoding", true},
@@ -134,6 +136,9 @@ std::string Apply(Options& options, const OptionSpec& spec, const std::string& v
         break;
     case Id::PrintSettings:
         options.printSettings = true;
+        break;
+    case Id::SaveSettings:
+        options.saveSettingsFile = value;
         break;
     case Id::Overwrite:
         return Choose(kOverwriteAnswers, spec.longName, value, options.overwrite);
@@ -240,7 +245,9 @@ private:
             return "--settings and --no-settings cannot be used together";
         if (options.settingsFile && options.settingsFile->empty())
             return "--settings needs a file name";
-        if (options.printSettings)
+        if (options.saveSettingsFile && options.saveSettingsFile->empty())
+            return "--save-settings needs a file name";
+        if (options.printSettings || options.saveSettingsFile)
             return "";
         if (options.outFile.empty())
             return "no output file: give the main page with -o FILE";
@@ -268,10 +275,13 @@ std::string UsageText() {
            "      --join | --no-join    join several inputs into the main page, or write one\n"
            "                            page per input under an index (default: join)\n"
            "      --split               split texts at marker lines into child pages\n"
-           "      --settings FILE       read the settings from FILE (default: the user's\n"
-           "                            settings file, ~/.config/Quorvane/Quorvane.INI)\n"
+           "      --settings FILE       read the settings from FILE, which must exist\n"
+           "                            (default: ~/.config/Quorvane/Quorvane.INI, if any)\n"
            "      --no-settings         use the first-start settings\n"
-           "      --print-settings      print the settings a run would use, and exit\n"
+           "      --print-settings      show the settings a run would use, to read (UTF-8;\n"
+           "                            control characters as \\xNN on a terminal); exit\n"
+           "      --save-settings FILE  save them as a settings file (code page 932) to use\n"
+           "                            with --settings or in the window; exit\n"
            "      --overwrite=ask|yes|no  whether to overwrite existing child pages\n"
            "                            (default: ask; without a terminal, no)\n"
            "  -q, --quiet               no progress, no notices\n"
@@ -301,8 +311,11 @@ std::string UsageText() {
            "      --thread-index        with --mail and --split, a page of the messages by\n"
            "                            thread beside the index page\n"
            "\n"
-           "Prints every page written, the main page first. Exit status: 0 when the pages\n"
-           "were written, 1 when the run was refused or failed, 2 for a usage error.\n";
+           "Prints every page written, the main page first. A settings file in UTF-8 with a\n"
+           "byte order mark or in UTF-16 is read, with a warning.\n"
+           "Exit status: 0 when the pages were written; 1 when the run was refused or\n"
+           "failed, or standard output could not be written; 2 for a usage error or a\n"
+           "settings file that cannot be read.\n";
 }
 
 } // namespace quorvane::cli

@@ -19,6 +19,7 @@ struct Options {
     std::optional<std::string> settingsFile; // --settings FILE
     bool noSettings = false;
     bool printSettings = false;
+    std::optional<std::string> saveSettingsFile; // --save-settings FILE
     // The extension settings. Each overrides the settings file's choice when given; a switch
     // that is not given keeps it.
     std::optional<engine::InputEncoding> inputEncoding; // --input-encoding=
@@ -44,8 +45,8 @@ struct ParsedOptions {
 // Parses the arguments after the program name the way getopt_long does: options and inputs in
 // any order, "--" ends the options, "-oFILE", "-o FILE", "--output=FILE" and "--output FILE"
 // all work, short options group ("-qo FILE"). Long options must be spelt out in full. Checks
-// that -o names a file and that there is an input, unless --help, --version or
-// --print-settings is given, and that --settings and --no-settings are not both given.
+// that -o names a file and that there is an input, unless --help, --version, --print-settings
+// or --save-settings is given, and that --settings and --no-settings are not both given.
 //   ParseOptions({"in.txt", "-o", "out.htm"}).options.inputs == {"in.txt"}
 [[nodiscard]] ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
 

@@ -34,11 +34,11 @@ bool HoldsLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-// Gives the file's last line a full line end before another line follows it; a lone CR ends a
-// line only at the very end of a file.
+// Gives the line after which a new line goes a line end of the file's kind. A lone CR there
+// in a CR LF file is most likely a CR LF cut short, and is completed.
 template <class Line>
 void Terminate(Line& line, std::string_view lineEnd) {
-    if (line.end.empty() || line.end == kCr)
+    if (line.end.empty() || (line.end == kCr && lineEnd == kCrLf))
         line.end = lineEnd;
 }
 
@@ -64,21 +64,16 @@ std::string FoldProfileName(std::string_view name) {
 ProfileDocument::ProfileDocument(std::string_view bytes) {
     std::size_t start = 0;
     while (start < bytes.size()) {
-        std::size_t lf = bytes.find('\n', start);
-        if (lf == std::string_view::npos) {
-            // A last line without LF: a CR there still ends it, as it would before an LF.
-            std::string_view rest = bytes.substr(start);
-            if (rest.back() == '\r')
-                AddLine({std::string(rest.substr(0, rest.size() - 1)), kCr});
-            else
-                AddLine({std::string(rest), {}});
+        std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            AddLine({std::string(bytes.substr(start)), {}});
             break;
         }
-        if (lf > start && bytes[lf - 1] == '\r')
-            AddLine({std::string(bytes.substr(start, lf - 1 - start)), kCrLf});
-        else
-            AddLine({std::string(bytes.substr(start, lf - start)), kLf});
-        start = lf + 1;
+        std::string_view lineEnd = bytes.substr(end).starts_with(kCrLf) ? kCrLf
+                                   : bytes[end] == '\r'                 ? kCr
+                                                                        : kLf;
+        AddLine({std::string(bytes.substr(start, end - start)), lineEnd});
+        start = end + lineEnd.size();
     }
 }
 
@@ -140,7 +135,7 @@ std::string_view ProfileDocument::NewLineEnd() const {
     const Line* first = !preamble_.empty()    ? &preamble_.front()
                         : !sections_.empty() ? &sections_.front().header
                                              : nullptr;
-    return first && first->end == kLf ? kLf : kCrLf;
+    return first && !first->end.empty() ? first->end : kCrLf;
 }
 
 bool ProfileDocument::Set(std::string_view section, std::string_view key, std::string_view value) {

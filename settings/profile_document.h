@@ -14,8 +14,7 @@ namespace quorvane::settings {
 // page 932, exactly as they stand in the file.
 //
 // Reading rules, shared with files written by the Windows version of this program:
-//   - a line ends at LF; a CR right before the LF belongs to the line end, so CR LF and LF
-//     files read the same;
+//   - a line ends at CR LF, at LF or at a lone CR, so CR LF, LF and CR files read the same;
 //   - a line that begins with "[" starts a section whose name runs to the first "]" (to the
 //     end of the line when there is none);
 //   - any other line that holds "=" is an entry: its key is everything before the first "=",
@@ -42,7 +41,7 @@ public:
     // Writes one entry. An existing entry keeps its line and its key's spelling and gets the new
     // value; a new key is added after the last non-blank line of its section; a new section is
     // added at the end of the document. New lines end like the document's first line (CR LF for
-    // an empty document). Nothing is ever removed.
+    // an empty document or a one-line one without a line end). Nothing is ever removed.
     // Returns false, changing nothing, when the entry could not be read back as written: an
     // empty section name or one holding "]", an empty key, a key holding "=" or beginning with
     // "[", or a line break (CR or LF) anywhere.
@@ -54,7 +53,7 @@ public:
 private:
     struct Line {
         std::string text;     // without its line end
-        std::string_view end; // "\r\n" or "\n"; for the last line also "\r" or ""
+        std::string_view end; // "\r\n", "\n" or "\r"; for the last line also ""
     };
     struct Section {
         Line header;

@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace quorvane::settings {
@@ -86,6 +88,12 @@ fs::path WriteTarget(const fs::path& path) {
     return error ? path : target;
 }
 
+// Why a file that is not a regular file cannot be a profile file: EISDIR for a folder, EINVAL
+// (see ProfileFileReason) for anything else.
+int NotRegularReason(const struct stat& info) {
+    return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+}
+
 // Opens a new, empty temporary file beside `target`.
 int CreateTemporaryBeside(const fs::path& target, fs::path& temporary) {
     static std::atomic<unsigned> counter{0};
@@ -112,6 +120,12 @@ fs::path ResolveProfilePath(std::string_view fileName) {
     return config / kProfileFolderName / fs::path(fileName);
 }
 
+std::string ProfileFileReason(int error) {
+    if (error == EINVAL)
+        return "not a regular file";
+    return std::system_category().message(error);
+}
+
 LoadedProfile LoadProfileFile(std::string_view fileName) {
     LoadedProfile result;
     fs::path path = ResolveProfilePath(fileName);
@@ -119,19 +133,28 @@ LoadedProfile LoadProfileFile(std::string_view fileName) {
         result.error = ENOENT;
         return result;
     }
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        result.error = errno;
-        bool missing = errno == ENOENT || errno == ENOTDIR;
+    auto fail = [&result](int error) {
+        result.error = error;
+        bool missing = error == ENOENT || error == ENOTDIR;
         result.state = missing ? ProfileFileState::Missing : ProfileFileState::Unreadable;
         return result;
-    }
+    };
+    // Opening a FIFO for reading waits for a writer, and some devices act when opened: only a
+    // regular file is opened, and without waiting in case it was swapped since the look.
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
-        result.error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-        result.state = ProfileFileState::Unreadable;
-        return result;
-    }
+    if (::stat(path.c_str(), &info) != 0)
+        return fail(errno);
+    if (!S_ISREG(info.st_mode))
+        return fail(NotRegularReason(info));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return fail(errno);
+    if (::fstat(fd.get(), &info) != 0)
+        return fail(errno);
+    if (!S_ISREG(info.st_mode))
+        return fail(NotRegularReason(info));
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxProfileFileSize)
+        return fail(EFBIG);
     std::string bytes;
     char buffer[65536];
     for (;;) {
@@ -141,19 +164,16 @@ LoadedProfile LoadProfileFile(std::string_view fileName) {
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            result.error = errno;
-            result.state = ProfileFileState::Unreadable;
-            return result;
+            return fail(errno);
         }
         bytes.append(buffer, static_cast<std::size_t>(got));
-        if (bytes.size() > kMaxProfileFileSize) {
-            result.error = EFBIG;
-            result.state = ProfileFileState::Unreadable;
-            return result;
-        }
+        if (bytes.size() > kMaxProfileFileSize)
+            return fail(EFBIG);
     }
     result.state = ProfileFileState::Loaded;
-    result.document = ProfileDocument(bytes);
+    result.form = DetectProfileTextForm(bytes);
+    result.document = ProfileDocument(
+        result.form == ProfileTextForm::Cp932 ? bytes : ProfileBytesAsCp932(bytes, result.form));
     return result;
 }
 
@@ -173,7 +193,7 @@ ProfileWrite SaveProfileFile(std::string_view fileName, const ProfileDocument& d
     bool replacing = ::stat(target.c_str(), &old) == 0;
     // The rename would replace even a write-protected file; the user protected it for a reason.
     if (replacing && !S_ISREG(old.st_mode))
-        return ProfileWrite::Failed(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+        return ProfileWrite::Failed(NotRegularReason(old));
     if (replacing && ::access(target.c_str(), W_OK) != 0)
         return ProfileWrite::Failed(errno);
 
@@ -218,7 +238,7 @@ ProfileWrite UpdateProfileFile(std::string_view fileName,
     if (profile.state == ProfileFileState::Unreadable)
         return ProfileWrite::Failed(profile.error);
     if (!change(profile.document))
-        return ProfileWrite::Failed(EINVAL);
+        return ProfileWrite::Failed(ECANCELED);
     return SaveProfileFile(fileName, profile.document);
 }
 

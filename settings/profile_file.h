@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/profile_document.h"
+#include "settings/profile_text_form.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -26,15 +27,26 @@ namespace quorvane::settings {
 enum class ProfileFileState {
     Loaded,     // the file was read
     Missing,    // there is no such file (or its folder is missing or not a folder)
-    Unreadable, // the file exists but could not be read (rights, a folder, a read error, or
-                // more than 64 MiB, which no settings file comes near)
+    Unreadable, // the file exists but could not be read (rights, a read error, more than
+                // 64 MiB, which no settings file comes near, or not a regular file: a folder,
+                // a FIFO, a device or a socket, which is never opened for reading)
 };
 
-struct LoadedProfile {
+// How a profile file was found.
+struct ProfileFileStatus {
     ProfileFileState state = ProfileFileState::Missing;
-    ProfileDocument document; // empty unless state is Loaded
-    int error = 0;            // the errno behind Missing or Unreadable, for messages
+    int error = 0; // the errno behind Missing or Unreadable (EINVAL: not a regular file)
+    ProfileTextForm form = ProfileTextForm::Cp932; // the form the file's text was found in
 };
+
+struct LoadedProfile : ProfileFileStatus {
+    ProfileDocument document; // empty unless state is Loaded; always code page 932
+};
+
+// The reason behind `error` of a status or a write, for messages: the system's text, except
+// for EINVAL, which these operations give for a file that is not a regular file.
+//   ENOENT  ->  "No such file or directory"        EINVAL  ->  "not a regular file"
+[[nodiscard]] std::string ProfileFileReason(int error);
 
 // The outcome of a write to a profile file: true on success; on failure the system's reason
 // (an errno value), so that the window can tell the user which file was not saved and why.
@@ -45,7 +57,11 @@ struct ProfileWrite {
     explicit operator bool() const { return error == 0; }
 };
 
-// Reads the profile file `fileName` (resolved by ResolveProfilePath).
+// Reads the profile file `fileName` (resolved by ResolveProfilePath). Only a regular file is
+// read, and its open never waits: a FIFO or a device named by mistake is Unreadable at once
+// instead of holding the program up or feeding it without end. A file in UTF-8 with a byte
+// order mark or in UTF-16 is read as the text it holds (see ProfileBytesAsCp932) and `form`
+// says so; a later save writes it in code page 932.
 [[nodiscard]] LoadedProfile LoadProfileFile(std::string_view fileName);
 
 // Replaces the profile file `fileName` with `document`, creating its folder as needed. The
@@ -58,7 +74,7 @@ struct ProfileWrite {
 
 // Loads the profile file `fileName`, lets `change` edit it, and saves it as SaveProfileFile
 // does. A file that exists but cannot be read is never replaced: that would lose whatever it
-// holds. Fails when `change` returns false (EINVAL) or the file cannot be read or written.
+// holds. Fails when `change` returns false (ECANCELED) or the file cannot be read or written.
 //   UpdateProfileFile("Quorvane.INI", [](ProfileDocument& d) { return d.Set("A", "k", "v"); });
 [[nodiscard]] ProfileWrite UpdateProfileFile(std::string_view fileName,
                                      const std::function<bool(ProfileDocument&)>& change);

@@ -53,7 +53,7 @@ void ReadRules(SettingsFields& window, const ProfileDocument& document) {
 }
 
 void ReadHead(SettingsFields& window, const ProfileDocument& document) {
-    if (ReadNumber(document, kHead, "Seting", "0") != 1)
+    if (!LoadsSectionValues(document, kHead))
         return;
     for (const KeyedText& entry : kColourlessHeadFields)
         window.SetText(entry.field, ReadText(document, kHead, entry.key, ""));
@@ -64,7 +64,7 @@ void ReadHead(SettingsFields& window, const ProfileDocument& document) {
 }
 
 void ReadFut(SettingsFields& window, const ProfileDocument& document) {
-    if (ReadNumber(document, kFut, "Seting", "0") != 1)
+    if (!LoadsSectionValues(document, kFut))
         return;
     window.SetText(TextField::FutText, ReadText(document, kFut, "FutText", ""));
     ReadNumberedList(document, kFut, "Count", "FutText-", window, ListField::FutList);
@@ -126,10 +126,14 @@ void LoadSettings(SettingsFields& window, const ProfileDocument& document) {
     window.RefreshAll();
 }
 
-ProfileFileState LoadSettings(SettingsFields& window, std::string_view fileName) {
+ProfileFileStatus LoadSettings(SettingsFields& window, std::string_view fileName) {
     LoadedProfile profile = LoadProfileFile(fileName);
     LoadSettings(window, profile.document);
-    return profile.state;
+    return profile;
+}
+
+bool LoadsSectionValues(const ProfileDocument& document, std::string_view section) {
+    return ReadNumber(document, section, "Seting", "0") == 1;
 }
 
 void SaveSettings(const SettingsFields& window, ProfileDocument& document) {

@@ -31,10 +31,14 @@ inline constexpr std::string_view kSettingsFileName = "Quorvane.INI";
 void LoadSettings(SettingsFields& window, const ProfileDocument& document);
 
 // The same from the settings file `fileName`. A missing file (the first start) or one that
-// cannot be read gives the first-start settings; the window reports nothing. Returns how the
-// file was found.
-ProfileFileState LoadSettings(SettingsFields& window,
-                              std::string_view fileName = kSettingsFileName);
+// cannot be read gives the first-start settings. Returns how the file was found, so that the
+// window can tell the user about a file found in another form than code page 932.
+ProfileFileStatus LoadSettings(SettingsFields& window,
+                               std::string_view fileName = kSettingsFileName);
+
+// Whether LoadSettings takes the values of section "Head" or "Fut" (`section`) from `document`:
+// only when its `Seting` reads as exactly 1; otherwise those fields stay empty.
+[[nodiscard]] bool LoadsSectionValues(const ProfileDocument& document, std::string_view section);
 
 // Writes every persisted setting of `window` into `document`, in this order: `Left` and `Top`
 // of "Settings"; "TextFile"; "Convert" with `Seting` "1", `Count` and the rule pairs; "Head"

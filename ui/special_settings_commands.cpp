@@ -1,6 +1,6 @@
 #include "ui/special_settings_commands.h"
 
-#include "engine/run_messages.h"
+#include "settings/profile_file.h"
 #include "settings/special_settings.h"
 
 namespace quorvane::ui {
@@ -23,7 +23,7 @@ FileDialogRequest SpecialSettingsReadRequest() {
 
 QString SpecialSettingsNotSavedMessage(const QString& path, int error) {
     return QStringLiteral("特殊設定を保存できません: ") + path + QStringLiteral(" (") +
-           QString::fromStdString(engine::SystemReason(error)) + QLatin1Char(')');
+           QString::fromStdString(settings::ProfileFileReason(error)) + QLatin1Char(')');
 }
 
 SpecialSettingsCommands::SpecialSettingsCommands(QWidget* window, settings::SettingsFields& fields,

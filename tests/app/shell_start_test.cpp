@@ -5,6 +5,7 @@
 #include "settings/environment_settings.h"
 #include "settings/profile_file.h"
 #include "settings/settings_file.h"
+#include "tests/support/guarded_fifo.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
 #include "tests/ui/support/scripted_dialogs.h"
@@ -135,6 +136,79 @@ private slots:
         QVERIFY(startUp.Window()->isVisible());
         QCOMPARE(startUp.Window()->Position().Left, 1500.0);
         QCOMPARE(startUp.Window()->Position().Top, 3000.0);
+    }
+
+    // A settings file in UTF-8 with a byte order mark or in UTF-16 is read as what it holds;
+    // the user is told once, at start, that it will be saved in Shift_JIS. A FIFO there holds
+    // nothing up, and is not written over at exit.
+    void StartTellsOfASettingsFileInAnotherForm_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("fifo");
+        QTest::addColumn<QString>("atStart");
+        QTest::addColumn<QString>("atExit");
+        const std::string cp932 = "[TextFile]\r\nFileSepText=<HR>&#9731;\r\n";
+        const std::string utf8 = "[TextFile]\r\nFileSepText=<HR>☃\r\n";
+        QTest::newRow("Shift_JIS")
+            << QByteArray::fromStdString(cp932) << false << QString() << QString();
+        QTest::newRow("UTF-8 with a byte order mark")
+            << QByteArray::fromStdString("\xEF\xBB\xBF" + utf8) << false
+            << QStringLiteral("(UTF-8 (BOM 付き))") << QString();
+        QTest::newRow("UTF-16") << QByteArray::fromStdString(
+                                       "\xFF\xFE" + quorvane::testing::Utf16Bytes(
+                                                        u"[TextFile]\r\nFileSepText=<HR>☃\r\n"))
+                                << false << QStringLiteral("(UTF-16)") << QString();
+        QTest::newRow("a FIFO") << QByteArray() << true << QString()
+                                << QStringLiteral("(not a regular file)");
+    }
+    void StartTellsOfASettingsFileInAnotherForm() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, fifo);
+        QFETCH(QString, atStart);
+        QFETCH(QString, atExit);
+        ScopedConfigHome home;
+        std::filesystem::create_directories(home.path() / "Quorvane");
+        const std::string path = SettingsFile(home).string();
+        std::optional<quorvane::testing::GuardedFifo> guarded;
+        if (fifo)
+            guarded.emplace(path);
+        else
+            quorvane::testing::WriteBytes(path, bytes.toStdString());
+        ScriptedDialogs dialogs;
+        app::HelpViewer help;
+        app::StartUp startUp(dialogs, help, [] {});
+        startUp.Begin();
+        QSignalSpy shown(&startUp, &app::StartUp::WindowShown);
+        QVERIFY(shown.wait(5000));
+
+        const QString shownPath = QString::fromStdString(path);
+        if (atStart.isEmpty()) {
+            QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        } else {
+            QCOMPARE(dialogs.errors.size(), 1);
+            const QString& message = dialogs.errors.constFirst();
+            QVERIFY2(message.startsWith(
+                         QStringLiteral("設定ファイルが想定の形式 (Shift_JIS) ではありません: ") +
+                         shownPath + QLatin1Char(' ') + atStart),
+                     qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("Shift_JIS の形式で書き直します")),
+                     qPrintable(message));
+        }
+        if (!fifo)
+            QCOMPARE(startUp.Window()->Text(TextField::FileSepText), std::string("<HR>☃"));
+        dialogs.errors.clear();
+        startUp.Window()->close();
+
+        if (atExit.isEmpty()) {
+            QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+            QVERIFY2(ReadBytes(path).starts_with("[TextFile]\r\nFileSepText=<HR>&#9731;\r\n"),
+                     "saved in Shift_JIS");
+        } else {
+            QCOMPARE(dialogs.errors.size(), 1);
+            QVERIFY2(dialogs.errors.constFirst().contains(shownPath + QLatin1Char(' ') + atExit),
+                     qPrintable(dialogs.errors.constFirst()));
+            QVERIFY(std::filesystem::is_fifo(path));
+        }
+        QVERIFY(!guarded || !guarded->Rescued());
     }
 
     void ExitAsksOnlyAboutUnconvertedInput_data() {

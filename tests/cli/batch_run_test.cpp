@@ -1,11 +1,16 @@
 #include "cli/batch_run.h"
+#include "cli/standard_output.h"
 #include "settings/batch_settings.h"
+#include "tests/support/guarded_fifo.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <optional>
 #include <sstream>
+#include <unistd.h>
 
 namespace quorvane::cli {
 namespace {
@@ -14,11 +19,12 @@ using testing::TempFolder;
 
 class BatchRunTest : public ::testing::Test {
 protected:
-    int Run(const std::vector<std::string>& args, const std::string& typed = "") {
+    int Run(const std::vector<std::string>& args, const std::string& typed = "",
+            bool outIsTerminal = false) {
         std::istringstream in(typed);
         out.str("");
         err.str("");
-        return RunBatch(args, in, out, err, false, false);
+        return RunBatch(args, in, out, err, false, false, outIsTerminal);
     }
 
     TempFolder dir;
@@ -114,11 +120,174 @@ TEST_F(BatchRunTest, SettingsComeFromTheNamedFileTheUsersFileOrTheFirstStart) {
     page = converted({"--no-settings"});
     EXPECT_TRUE(has(page, "## rule") && has(page, "<HR SIZE=2>")) << "first-start rules";
     EXPECT_EQ(err.str(), "");
+}
 
-    page = converted({"--settings", dir / "missing.ini"});
-    EXPECT_TRUE(has(page, "<HR SIZE=2>"));
-    EXPECT_EQ(err.str(), "quorvane-convert: warning: settings file \"" + dir / "missing.ini" +
-                             "\" not found; using the first-start settings\n");
+// Settings that cannot be had end the command before anything is written: a run with other
+// settings than those named, or than the user keeps, would write other pages.
+TEST_F(BatchRunTest, SettingsThatCannotBeReadEndWithStatusTwoAndOneLine) {
+    testing::WriteCp932Lines(dir / "a.txt", {"a"});
+    testing::GuardedFifo namedFifo(dir / "fifo.ini");
+    const std::string userFile = (config.path() / "Quorvane/Quorvane.INI").string();
+    const struct {
+        const char* why;
+        std::vector<std::string> options;
+        bool userFileIsAFifo;
+        std::string message;
+    } cases[] = {
+        {"a named file that is missing",
+         {"--settings", dir / "missing.ini"},
+         false,
+         "cannot read settings file \"" + dir / "missing.ini" + "\": No such file or directory"},
+        {"a named folder",
+         {"--settings", dir.path().string()},
+         false,
+         "cannot read settings file \"" + dir.path().string() + "\": Is a directory"},
+        {"a named FIFO",
+         {"--settings", namedFifo.path()},
+         false,
+         "cannot read settings file \"" + namedFifo.path() + "\": not a regular file"},
+        {"the user's file is a FIFO, with no option given",
+         {},
+         true,
+         "cannot read settings file \"" + userFile + "\": not a regular file"},
+        {"also for --print-settings",
+         {"--print-settings", "--settings", dir / "missing.ini"},
+         false,
+         "cannot read settings file \"" + dir / "missing.ini" + "\": No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::create_directories(config.path() / "Quorvane");
+        std::optional<testing::GuardedFifo> userFifo;
+        if (c.userFileIsAFifo)
+            userFifo.emplace(userFile);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-o", dir / "o.htm", dir / "a.txt"});
+        EXPECT_EQ(Run(args), 2);
+        EXPECT_EQ(err.str(), "quorvane-convert: " + c.message + "\n");
+        EXPECT_EQ(out.str(), "");
+        EXPECT_FALSE(std::filesystem::exists(dir / "o.htm"));
+        EXPECT_FALSE(namedFifo.Rescued() || (userFifo && userFifo->Rescued()))
+            << "waited on a FIFO";
+        userFifo.reset();
+        std::filesystem::remove(userFile);
+    }
+}
+
+TEST_F(BatchRunTest, AUnicodeSettingsFileIsReadWithAWarning) {
+    testing::WriteCp932Lines(dir / "a.txt", {"## rule"});
+    testing::WriteBytes(dir / "s.ini", "\xEF\xBB\xBF[Convert]\r\nSeting=1\r\nCount=1\r\n"
+                                       "List1-1=##\r\nList2-1=<HR>☃\r\n");
+    EXPECT_EQ(Run({"--settings", dir / "s.ini", "-o", dir / "o.htm", dir / "a.txt"}), 0);
+    EXPECT_EQ(err.str(), "quorvane-convert: warning: settings file \"" + dir / "s.ini" +
+                             "\" is in UTF-8 with a byte order mark, not in code page 932 as "
+                             "expected; read as UTF-8 with a byte order mark (--save-settings "
+                             "writes it in the expected form)\n");
+    std::vector<std::string> page = testing::ReadPageLines(dir / "o.htm");
+    EXPECT_NE(std::find(page.begin(), page.end(), "<HR>&#9731;"), page.end());
+}
+
+// --save-settings writes what --print-settings shows, and a run with the saved file writes the
+// same pages as a run with the file it came from: here a header the run uses although the
+// window would not keep it, and a footer the window would keep although the run does not use
+// it.
+TEST_F(BatchRunTest, SavedSettingsGiveTheSameRunAsTheirSource) {
+    testing::WriteCp932Lines(dir / "a.txt", {"Subject: 件名", "## rule", "body"});
+    testing::WriteCp932Lines(dir / "head.htm", {"<P>head</P>"});
+    testing::WriteCp932Lines(dir / "source.ini",
+                             {"[Settings]", "FutCheck=1", "[Convert]", "Seting=1", "Count=1",
+                              "List1-1=##", "List2-1=<HR>", "[Head]", "Seting=1", "BackCol=FFFFCC",
+                              "HedName=" + dir / "head.htm", "[Fut]", "Seting=0",
+                              "FutText=<ADDRESS>not used</ADDRESS>"});
+    ASSERT_EQ(Run({"--settings", dir / "source.ini", "--print-settings"}), 0);
+    const std::string printed = out.str();
+    EXPECT_NE(printed.find("[Head]\nSeting=1\n"), std::string::npos);
+    EXPECT_NE(printed.find("[Fut]\nSeting=0\n"), std::string::npos);
+
+    ASSERT_EQ(Run({"--settings", dir / "source.ini", "--save-settings", dir / "saved.ini"}), 0);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "");
+    ASSERT_EQ(Run({"--settings", dir / "saved.ini", "--print-settings"}), 0);
+    EXPECT_EQ(out.str(), printed);
+
+    ASSERT_EQ(Run({"--settings", dir / "source.ini", "-o", dir / "from-source.htm", dir / "a.txt"}),
+              0);
+    ASSERT_EQ(Run({"--settings", dir / "saved.ini", "-o", dir / "from-saved.htm", dir / "a.txt"}),
+              0);
+    const std::string page = testing::ReadBytes(dir / "from-source.htm");
+    EXPECT_NE(page.find("<P>head</P>"), std::string::npos) << "the header file is used";
+    EXPECT_EQ(page.find("not used"), std::string::npos);
+    EXPECT_EQ(testing::ReadBytes(dir / "from-saved.htm"), page);
+
+    EXPECT_EQ(Run({"--no-settings", "--save-settings", dir / "no-folder/s.ini"}), 1);
+    EXPECT_EQ(err.str(), "quorvane-convert: cannot write settings file \"" +
+                             dir / "no-folder/s.ini" + "\": No such file or directory\n");
+}
+
+// On a terminal, a control character from a settings file is shown, not acted on.
+TEST_F(BatchRunTest, ControlCharactersAreEscapedOnATerminalOnly) {
+    testing::WriteCp932Lines(dir / "a.txt", {"Message: 1", "x"});
+    testing::WriteCp932Lines(dir / "s.ini", {"[TextFile]", "FileSepText=<HR>\x1B]0;title\x07",
+                                             "[Option]", "Seting=1", "ChildFileName=c\x1B[2J"});
+    const std::vector<std::string> print = {"--settings", dir / "s.ini", "--print-settings"};
+    const std::vector<std::string> run = {"--settings",      dir / "s.ini", "--split",
+                                          "--overwrite=yes", "-o",          dir / "o.htm",
+                                          dir / "a.txt"};
+    ASSERT_EQ(Run(print, "", true), 0);
+    EXPECT_NE(out.str().find("FileSepText=<HR>\\x1B]0;title\\x07\n"), std::string::npos);
+    ASSERT_EQ(Run(print, "", false), 0);
+    EXPECT_NE(out.str().find("FileSepText=<HR>\x1B]0;title\x07\n"), std::string::npos);
+    ASSERT_EQ(Run(run, "", true), 0);
+    EXPECT_NE(out.str().find(dir / "c\\x1B[2J0000.htm\n"), std::string::npos) << out.str();
+    ASSERT_EQ(Run(run, "", false), 0);
+    EXPECT_NE(out.str().find(dir / "c\x1B[2J0000.htm\n"), std::string::npos) << out.str();
+}
+
+// Whatever goes to standard output, a failure to write it is told and the status is 1, also
+// after a run that wrote its pages.
+TEST_F(BatchRunTest, AFailedStandardOutputEndsWithStatusOne) {
+    testing::WriteCp932Lines(dir / "a.txt", {"a"});
+    const struct {
+        const char* why;
+        std::vector<std::string> args;
+        bool closed;
+        std::string reason;
+    } cases[] = {
+        {"--print-settings on a full disk",
+         {"--no-settings", "--print-settings"},
+         false,
+         "No space left on device"},
+        {"--help on a full disk", {"--help"}, false, "No space left on device"},
+        {"the pages written, on a full disk",
+         {"--no-settings", "-o", dir / "o.htm", dir / "a.txt"},
+         false,
+         "No space left on device"},
+        {"the pages written, with standard output closed",
+         {"--no-settings", "-o", dir / "o.htm", dir / "a.txt"},
+         true,
+         "Bad file descriptor"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(full, 0);
+        DescriptorOutput buffer(c.closed ? -1 : full);
+        std::ostream failing(&buffer);
+        std::istringstream in;
+        err.str("");
+        int status = RunBatch(c.args, in, failing, err, false, false);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(ConfirmOutput(status, failing, err), 1);
+        EXPECT_EQ(err.str(),
+                  "quorvane-convert: cannot write to standard output: " + c.reason + "\n");
+        ::close(full);
+    }
+    std::ostringstream fine;
+    EXPECT_EQ(ConfirmOutput(0, fine, err), 0);
+    fine.setstate(std::ios::badbit);
+    err.str("");
+    EXPECT_EQ(ConfirmOutput(2, fine, err), 2) << "a failure already told stays as it is";
+    EXPECT_EQ(err.str(), "quorvane-convert: cannot write to standard output\n");
 }
 
 TEST_F(BatchRunTest, JoinOptionsOverrideTheSettingsFile) {

@@ -118,6 +118,8 @@ TEST(ParseOptions, ExplainsWhatIsWrongInOneLine) {
          "--settings and --no-settings cannot be used together"},
         {"empty settings file name", {"--settings=", "-o", "o", "a"},
          "--settings needs a file name"},
+        {"empty name to save the settings in", {"--save-settings="},
+         "--save-settings needs a file name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -125,8 +127,10 @@ TEST(ParseOptions, ExplainsWhatIsWrongInOneLine) {
     }
 }
 
-TEST(ParseOptions, HelpVersionAndPrintSettingsNeedNothingElse) {
+TEST(ParseOptions, HelpVersionAndPrintOrSaveSettingsNeedNothingElse) {
     EXPECT_EQ(ParseOptions({"--help"}).error, "");
+    EXPECT_EQ(ParseOptions({"--save-settings", "s.ini"}).error, "");
+    EXPECT_EQ(ParseOptions({"--save-settings", "s.ini"}).options.saveSettingsFile, "s.ini");
     EXPECT_EQ(ParseOptions({"--print-settings", "--settings", "x.ini"}).error, "");
     EXPECT_EQ(ParseOptions({"--print-settings", "--settings", "x.ini"}).options.settingsFile,
               "x.ini");

@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the profile reader as a settings file and checks what must hold for
-// any file: reading keeps every byte, every read is bounded, and what the store loads it saves
-// so that it loads again unchanged.
+// any file: reading keeps every byte, every read is bounded, a file in another form converts to
+// valid code page 932, and what the store loads it saves so that it loads again unchanged.
+#include "engine/cp932.h"
 #include "settings/profile_document.h"
 #include "settings/profile_entries.h"
 #include "settings/profile_text.h"
+#include "settings/profile_text_form.h"
 #include "settings/profile_values.h"
 #include "settings/record_fields.h"
 #include "settings/settings_file.h"
@@ -58,6 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(written.Find(section, key) == value);
         Require(ProfileDocument(written.Bytes()).Find(section, key) == value);
     }
+
+    // A file in UTF-8 with a byte order mark or in UTF-16 becomes valid code page 932 text,
+    // whatever its bytes; a code page 932 file stays byte for byte.
+    ProfileTextForm form = DetectProfileTextForm(bytes);
+    std::string converted = ProfileBytesAsCp932(bytes, form);
+    if (form == ProfileTextForm::Cp932)
+        Require(converted == bytes);
+    else
+        (void)engine::DecodeCp932(converted, [](unsigned char, std::string&) { std::abort(); });
 
     // Keep flags on, so that the header and footer come back too.
     engine::ConversionSettings loaded = Load(document);

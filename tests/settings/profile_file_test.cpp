@@ -1,5 +1,7 @@
 #include "settings/profile_file.h"
 
+#include "settings/profile_entries.h"
+#include "tests/support/guarded_fifo.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
 
@@ -15,6 +17,7 @@ namespace quorvane::settings {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::GuardedFifo;
 using testing::ReadBytes;
 using testing::ScopedConfigHome;
 using testing::TempFolder;
@@ -88,16 +91,50 @@ protected:
     }
 };
 
-TEST_F(ProfileFileTest, LoadTellsAMissingFileFromAnUnreadableOne) {
-    EXPECT_EQ(LoadProfileFile(file).state, ProfileFileState::Missing);
-    EXPECT_EQ(LoadProfileFile(folder / "no-folder/x.ini").state, ProfileFileState::Missing);
-    EXPECT_EQ(LoadProfileFile(folder.path().string()).state, ProfileFileState::Unreadable);
-    EXPECT_EQ(LoadProfileFile("/dev/zero").state, ProfileFileState::Unreadable)
-        << "an endless source must not take all memory";
+TEST_F(ProfileFileTest, LoadReadsOnlyRegularFilesAndNeverWaits) {
+    GuardedFifo fifo(folder / "fifo.ini");
+    const struct {
+        const char* why;
+        std::string path;
+        ProfileFileState state;
+        int error;
+    } cases[] = {
+        {"no file", file, ProfileFileState::Missing, ENOENT},
+        {"no folder", folder / "no-folder/x.ini", ProfileFileState::Missing, ENOENT},
+        {"a folder", folder.path().string(), ProfileFileState::Unreadable, EISDIR},
+        {"a FIFO, whose open would wait for a writer", fifo.path(), ProfileFileState::Unreadable,
+         EINVAL},
+        {"a device without end", "/dev/zero", ProfileFileState::Unreadable, EINVAL},
+        {"a device that reads as empty", "/dev/null", ProfileFileState::Unreadable, EINVAL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        LoadedProfile loaded = LoadProfileFile(c.path);
+        EXPECT_EQ(loaded.state, c.state);
+        EXPECT_EQ(loaded.error, c.error);
+    }
+    EXPECT_FALSE(fifo.Rescued()) << "the load waited on the FIFO";
+    EXPECT_EQ(ProfileFileReason(EINVAL), "not a regular file");
+
     WriteBytes(file, oldContent);
     LoadedProfile loaded = LoadProfileFile(file);
     EXPECT_EQ(loaded.state, ProfileFileState::Loaded);
+    EXPECT_EQ(loaded.form, ProfileTextForm::Cp932);
     EXPECT_EQ(loaded.document.Bytes(), oldContent);
+}
+
+// A file saved in Unicode by an editor reads as the text it holds; the next write puts it back
+// in code page 932, every line kept.
+TEST_F(ProfileFileTest, AUnicodeFileReadsAsItsTextAndIsWrittenBackInCodePage932) {
+    const std::string utf16 = "\xFF\xFE" + testing::Utf16Bytes(u"[Head]\r\nFont=件☃\r\n");
+    WriteBytes(file, utf16);
+    LoadedProfile loaded = LoadProfileFile(file);
+    EXPECT_EQ(loaded.form, ProfileTextForm::Utf16);
+    EXPECT_EQ(ReadText(loaded.document, "Head", "Font", ""), "件☃");
+
+    ASSERT_TRUE(WritePrivateProfileStringA("Head", "BaseSize", "3", file));
+    EXPECT_EQ(ReadBytes(file), "[Head]\r\nFont=\x8C\x8F&#9731;\r\nBaseSize=3\r\n");
+    EXPECT_EQ(LoadProfileFile(file).form, ProfileTextForm::Cp932);
 }
 
 TEST_F(ProfileFileTest, SaveReplacesTheFileAndLeavesNoTemporaryFile) {
@@ -178,14 +215,55 @@ TEST_F(ProfileFileTest, SaveFailsWhenTheFolderCannotBeMade) {
     EXPECT_EQ(ReadBytes(notAFolder), "x");
 }
 
+// A file that exists but cannot be read is never replaced: the write would lose whatever it
+// holds. The rows that stop root too run everywhere, CI included.
 TEST_F(ProfileFileTest, WriteDoesNotReplaceAFileItCannotRead) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
-    WriteBytes(file, oldContent);
-    chmod(file.c_str(), 0200);
-    EXPECT_FALSE(WritePrivateProfileStringA("Settings", "Top", "15", file));
-    chmod(file.c_str(), 0644);
-    EXPECT_EQ(ReadBytes(file), oldContent);
+    const struct {
+        const char* why;
+        bool needsNonRoot;
+        void (*make)(const std::string& file);
+    } cases[] = {
+        {"a file over the read limit", false,
+         [](const std::string& f) {
+             WriteBytes(f, "[Settings]\r\nTop=0\r\n");
+             ASSERT_EQ(truncate(f.c_str(), 64 * 1024 * 1024 + 1), 0);
+         }},
+        {"a file without read rights", true,
+         [](const std::string& f) {
+             WriteBytes(f, "[Settings]\r\nTop=0\r\n");
+             chmod(f.c_str(), 0200);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.needsNonRoot && geteuid() == 0)
+            continue;
+        fs::remove(file);
+        c.make(file);
+        struct stat before {};
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
+        EXPECT_FALSE(WritePrivateProfileStringA("Settings", "Top", "15", file));
+        ProfileWrite updated = UpdateProfileFile(
+            file, [](ProfileDocument& document) { return document.Set("Settings", "Top", "15"); });
+        EXPECT_FALSE(updated);
+        EXPECT_NE(updated.error, 0);
+        struct stat after {};
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mtime, before.st_mtime);
+    }
+}
+
+// The profile operations go past a FIFO without waiting on it, and write none over it.
+TEST_F(ProfileFileTest, NoOperationWaitsOnAFifo) {
+    GuardedFifo fifo(folder / "fifo.ini");
+    const std::string& path = fifo.path();
+    EXPECT_EQ(GetPrivateProfileStringA("Settings", "Top", "dflt", 80, path), "dflt");
+    EXPECT_FALSE(WritePrivateProfileStringA("Settings", "Top", "15", path));
+    EXPECT_EQ(SaveProfileFile(path, ProfileDocument("[A]\r\n")).error, EINVAL);
+    EXPECT_TRUE(fs::is_fifo(path));
+    EXPECT_FALSE(fifo.Rescued()) << "an operation waited on the FIFO";
 }
 
 } // namespace

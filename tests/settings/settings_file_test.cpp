@@ -3,7 +3,9 @@
 #include "engine/cp932.h"
 #include "settings/defaults.h"
 #include "settings/environment_settings.h"
+#include "settings/special_settings.h"
 #include "tests/settings/recording_fields.h"
+#include "tests/support/guarded_fifo.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
 
@@ -107,7 +109,7 @@ TEST_F(SettingsFileTest, TheKnownFirstExitFileLoadsAsTheFirstStartAndSavesUnchan
 
     ConversionSettings record;
     RecordFields fields(record);
-    EXPECT_EQ(LoadSettings(fields), ProfileFileState::Loaded);
+    EXPECT_EQ(LoadSettings(fields).state, ProfileFileState::Loaded);
     EXPECT_EQ(record, FirstStartSettings());
     EXPECT_EQ(fields.Position().Left, 0);
     EXPECT_EQ(fields.Position().Top, 0);
@@ -118,7 +120,7 @@ TEST_F(SettingsFileTest, TheKnownFirstExitFileLoadsAsTheFirstStartAndSavesUnchan
 
 TEST_F(SettingsFileTest, AFirstStartWithoutAFileGivesTheFirstStartSettings) {
     RecordingFields window;
-    EXPECT_EQ(LoadSettings(window), ProfileFileState::Missing);
+    EXPECT_EQ(LoadSettings(window).state, ProfileFileState::Missing);
     EXPECT_EQ(window.record, FirstStartSettings());
     EXPECT_EQ(window.calls.front(), "SetPosition 0,0");
     EXPECT_EQ(window.calls[1], "SetCaption Quorvane Version 1.21");
@@ -363,14 +365,65 @@ TEST_F(SettingsFileTest, AWindowsFileKeepsEveryLineTheSaveDoesNotChange) {
     EXPECT_EQ(file.Find("Settings", "TextEdit"), "C:\\WINDOWS\\NOTEPAD.EXE");
 }
 
-TEST_F(SettingsFileTest, LfLineEndsLoadTheSame) {
-    const Lines lines = {"[TextFile]", "FileAddCheck=0", "FileSepText=<HR>", "[Convert]",
-                         "Seting=1", "Count=1", "List1-1=a", "List2-1=b"};
+// Settings files as people have them: saved by another system's editor, or in Unicode.
+TEST_F(SettingsFileTest, LineEndsAndUnicodeFormsLoadTheSame) {
+    const Lines lines = {"[TextFile]", "FileAddCheck=0", "FileSepText=<HR>☃", "[Convert]",
+                         "Seting=1",   "Count=1",        "List1-1=件",        "List2-1=b"};
+    const std::u16string utf16 = u"[TextFile]\r\nFileAddCheck=0\r\nFileSepText=<HR>☃\r\n"
+                                 u"[Convert]\r\nSeting=1\r\nCount=1\r\nList1-1=件\r\nList2-1=b\r\n";
+    std::string utf8;
+    for (const std::string& line : lines)
+        utf8 += line + "\r\n";
     WriteSettingsFile(lines, "\r\n");
-    ConversionSettings fromCrLf = Load();
-    WriteSettingsFile(lines, "\n");
-    EXPECT_EQ(Load(), fromCrLf);
-    EXPECT_EQ(fromCrLf.List1, Lines{"a"});
+    const ConversionSettings fromCrLf = Load();
+    ASSERT_EQ(fromCrLf.List1, Lines{"件"});
+    ASSERT_EQ(fromCrLf.FileSepText, "<HR>☃");
+
+    const struct {
+        const char* why;
+        std::optional<std::string_view> lineEnd; // code page 932 lines; else `bytes`
+        std::string bytes;
+        ProfileTextForm form;
+    } cases[] = {
+        {"LF", "\n", "", ProfileTextForm::Cp932},
+        {"CR alone", "\r", "", ProfileTextForm::Cp932},
+        {"UTF-8 with a byte order mark", std::nullopt, "\xEF\xBB\xBF" + utf8,
+         ProfileTextForm::Utf8WithBom},
+        {"UTF-16 with a byte order mark", std::nullopt, "\xFF\xFE" + testing::Utf16Bytes(utf16),
+         ProfileTextForm::Utf16},
+        {"UTF-16 big-endian without one", std::nullopt, testing::Utf16Bytes(utf16, true),
+         ProfileTextForm::Utf16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.lineEnd)
+            WriteSettingsFile(lines, *c.lineEnd);
+        else
+            WriteBytes(settingsFile, c.bytes);
+        ConversionSettings record;
+        RecordFields fields(record);
+        EXPECT_EQ(LoadSettings(fields).form, c.form);
+        EXPECT_EQ(record, fromCrLf);
+    }
+}
+
+// Every reader of a settings file goes past a FIFO without waiting on it: the window's start,
+// the splash, the environment dialog and editors, and a special-settings file picked to read.
+TEST_F(SettingsFileTest, EveryReaderPassesAFifoBy) {
+    fs::create_directories(configHome.path() / "Quorvane");
+    testing::GuardedFifo fifo(settingsFile);
+    ConversionSettings record;
+    RecordFields fields(record);
+    EXPECT_EQ(LoadSettings(fields).state, ProfileFileState::Unreadable);
+    EXPECT_EQ(record, FirstStartSettings());
+    EXPECT_EQ(ReadWindowPosition().Left, 0);
+    EXPECT_EQ(ReadEnvironmentSettings().TextEdit, "");
+    EXPECT_EQ(ReadSpecialSettings(fields, settingsFile), ProfileFileState::Unreadable);
+    EXPECT_EQ(record, FirstStartSettings());
+    EXPECT_EQ(SaveSettings(fields).error, EINVAL) << "nothing is written over it";
+    EXPECT_EQ(WriteSpecialSettings(fields, settingsFile).error, EINVAL);
+    EXPECT_TRUE(fs::is_fifo(settingsFile));
+    EXPECT_FALSE(fifo.Rescued()) << "a reader waited on the FIFO";
 }
 
 TEST_F(SettingsFileTest, DamagedBytesReadVisiblyAndAreKeptUntilChanged) {

@@ -16,6 +16,10 @@ std::string ReadBytes(const std::string& path);
 void WriteCp932Lines(const std::string& path, const std::vector<std::string>& lines,
                      std::string_view lineEnd = "\r\n");
 
+// The bytes of `text` in UTF-16, little-endian unless `bigEndian`; no byte order mark is added.
+//   u"[A]"  ->  "[" 00 "A" 00 "]" 00
+std::string Utf16Bytes(std::u16string_view text, bool bigEndian = false);
+
 // Reads a page written by the program (code page 932, CR LF) back as UTF-8 lines. Fails the
 // current test when a line does not end in CR LF.
 std::vector<std::string> ReadPageLines(const std::string& path);
