@@ -38,7 +38,10 @@ public:
 
 void ShowWholeEntries(QListWidget* list) {
     // Items of one height but their own widths: the list's width is that of its widest entry.
+    // Each entry is measured; a long list (the thousands of child pages of a run) is measured
+    // a batch at a time, so that it shows at once and its width follows.
     list->setUniformItemSizes(false);
+    list->setLayoutMode(QListView::Batched);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setItemDelegate(new WholeEntryTips(list));
