@@ -56,8 +56,11 @@ double MeasuredTextContrast(QLineEdit* entry) {
     return Contrast(QColor(background), darkest);
 }
 
-void ShowTab(WindowFixture& f, int index) {
+// Shows the window at tab `index`; false when it could not be shown.
+bool ShowAtTab(WindowFixture& f, int index) {
+    f.window.show();
     f.Find<QTabWidget>("SSTab1")->setCurrentIndex(index);
+    return QTest::qWaitForWindowExposed(&f.window);
 }
 
 // Asks `list` for the tool tip of its entry `row`, as resting the pointer on it does.
@@ -127,9 +130,7 @@ private slots:
         QFETCH(int, tab);
         WindowFixture f;
         f.Find<QCheckBox>("SkipCheck")->setChecked(false);
-        f.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        ShowTab(f, tab);
+        QVERIFY(ShowAtTab(f, tab));
         QLineEdit* box = f.Entry(qPrintable(entry));
         box->setText(QStringLiteral("<HR SIZE=8> Received:"));
         QVERIFY(!box->isEnabled());
@@ -152,9 +153,7 @@ private slots:
         QFETCH(QString, list);
         QFETCH(int, tab);
         WindowFixture f;
-        f.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        ShowTab(f, tab);
+        QVERIFY(ShowAtTab(f, tab));
         const QString wide = QStringLiteral("/home/user/mail/archives/1996/reading-circle/"
                                             "october/Mime-Version-and-more.txt");
         f.Fill(qPrintable(list), {QStringLiteral("a"), wide});
