@@ -4,6 +4,7 @@
 #include "app/window_placement.h"
 #include "settings/environment_settings.h"
 #include "ui/help_context.h"
+#include "ui/one_line_entry.h"
 #include "ui/qt_text.h"
 
 #include <QCheckBox>
@@ -58,6 +59,8 @@ void Config::AddControls() {
     Place(new QLabel(QStringLiteral("HTML ｴﾃﾞｨﾀ"), this), "Label1", QRect(8, 40, 73, 17));
     htmlEdit_ = Place(new QLineEdit(this), "HTMLEdit", QRect(80, 40, 345, 18));
     htmlSel_ = Place(new QPushButton(QStringLiteral("…"), this), "HTMLSel", QRect(424, 40, 25, 17));
+    ui::KeepOneLine(textEdit_);
+    ui::KeepOneLine(htmlEdit_);
     autoHTML_ = Place(new QCheckBox(QStringLiteral("変換完了後、HTMLｴﾃﾞｨﾀを自動起動"), this),
                       "AutoHTML", QRect(80, 64, 217, 25));
     headCheck_ = Place(

@@ -1,4 +1,6 @@
 // Quorvane: turns plain-text files and mail archives into HTML pages.
+#include "app/desktop_language.h"
+#include "app/file_arguments.h"
 #include "app/help/help_key.h"
 #include "app/help/help_viewer.h"
 #include "app/program_icon.h"
@@ -9,9 +11,11 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    quorvane::app::AdoptDesktopLocale();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("quorvane"));
+    quorvane::app::InstallQtJapanese(application);
     quorvane::ui::InstallJapaneseFonts();
     QApplication::setWindowIcon(quorvane::app::ProgramIcon());
 
@@ -20,7 +24,9 @@ int main(int argc, char** argv) {
     quorvane::app::InstallHelpKey(application, help);
 
     // Closing the main window ends the program at once, also with the help window still open.
-    quorvane::app::StartUp startUp(dialogs, help, [] { QCoreApplication::exit(0); });
+    quorvane::app::StartUp startUp(
+        dialogs, help, [] { QCoreApplication::exit(0); },
+        quorvane::app::FileArguments(QApplication::arguments()));
     startUp.Begin();
     return QApplication::exec();
 }

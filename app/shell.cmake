@@ -4,6 +4,8 @@ include(GNUInstallDirs)
 target_sources(quorvane_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/boot_form.cpp
     ${CMAKE_CURRENT_LIST_DIR}/config_dialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/desktop_language.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_arguments.cpp
     ${CMAKE_CURRENT_LIST_DIR}/program_icon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shell_messages.cpp

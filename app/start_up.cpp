@@ -6,8 +6,10 @@
 
 namespace quorvane::app {
 
-StartUp::StartUp(ui::DialogService& dialogs, HelpViewer& help, std::function<void()> endProgram)
-    : dialogs_(dialogs), shell_(dialogs, help, std::move(endProgram)) {}
+StartUp::StartUp(ui::DialogService& dialogs, HelpViewer& help, std::function<void()> endProgram,
+                 QStringList inputFiles)
+    : dialogs_(dialogs), shell_(dialogs, help, std::move(endProgram)),
+      inputFiles_(std::move(inputFiles)) {}
 
 StartUp::~StartUp() = default;
 
@@ -35,12 +37,14 @@ void StartUp::OnSplashReady() {
 }
 
 // The window's load: every setting from the settings file (which applies the enable rules as
-// its last step), and nothing typed yet that a run would have to convert.
+// its last step), and nothing typed yet that a run would have to convert, unless the program
+// was started with files to convert.
 settings::ProfileFileStatus StartUp::LoadMainWindow() {
     window_ = std::make_unique<ui::MainWindow>(dialogs_, shell_);
     shell_.AttachWindow(*window_);
     settings::ProfileFileStatus found = settings::LoadSettings(*window_);
     window_->SetInputPending(false);
+    window_->ListInputFiles(inputFiles_);
     return found;
 }
 

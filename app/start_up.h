@@ -5,6 +5,7 @@
 #include "settings/profile_file.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -28,7 +29,9 @@ class StartUp final : public QObject {
 
 public:
     // `endProgram` is called when the main window has closed and its settings are written.
-    StartUp(ui::DialogService& dialogs, HelpViewer& help, std::function<void()> endProgram);
+    // `inputFiles`, the files the program was started with, fill the window's input list.
+    StartUp(ui::DialogService& dialogs, HelpViewer& help, std::function<void()> endProgram,
+            QStringList inputFiles = {});
     ~StartUp() override;
 
     // Shows the splash at the main window's saved place and returns; the rest follows from the
@@ -51,6 +54,7 @@ private:
 
     ui::DialogService& dialogs_;
     Shell shell_;
+    QStringList inputFiles_;
     std::unique_ptr<BootForm> splash_;
     std::unique_ptr<ui::MainWindow> window_;
 };

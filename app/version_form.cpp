@@ -6,6 +6,7 @@
 #include "ui/help_context.h"
 #include "ui/japanese_fonts.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -26,6 +27,8 @@ QFont Gothic(qreal points, bool bold = false) {
 
 } // namespace
 
+// A caption without a close box or window menu: Qt asks X11 window managers, by the Motif hints,
+// for a box that can be moved but not closed. Most honour it; some show a close box all the same.
 VersionForm::VersionForm(QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("VersionForm"));
@@ -69,6 +72,13 @@ void VersionForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+// The frame's close box, where a window manager shows one, and its close command: the box has
+// nothing to confirm or cancel, so they close it as OK does.
+void VersionForm::closeEvent(QCloseEvent* event) {
+    accept();
+    event->accept();
 }
 
 void ShowVersionForm(QWidget* mainWindow) {

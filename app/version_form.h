@@ -8,7 +8,8 @@ class QPushButton;
 namespace quorvane::app {
 
 // The About box: the icon, the program's name and "Version 1.21", centred over the main window.
-// It has no close box; only OK (or Enter) closes it, Esc does not.
+// It asks for no close box; OK (or Enter) closes it, Esc does not. A window manager that shows a
+// close box all the same closes it as OK does.
 class VersionForm final : public QDialog {
     Q_OBJECT
 
@@ -17,6 +18,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void AddControls();

@@ -28,9 +28,14 @@ quorvane_require_packages() {
 
 # The packages every build needs.
 QUORVANE_BUILD_PACKAGES=(cmake g++ make ninja-build libc6-dev libgtest-dev libgmock-dev)
-# The window program: Qt 6 Widgets, GIO for the desktop's file associations, and a Japanese
-# gothic font so that every caption renders.
-QUORVANE_GUI_PACKAGES=(qt6-base-dev libgl-dev pkg-config libglib2.0-dev fonts-ipafont-gothic)
+# The window program: Qt 6 Widgets and Qt's Japanese translation for the standard dialogs, GIO
+# for the desktop's file associations, a Japanese gothic font so that every caption renders,
+# and the C library's locale sources for the test of messages in the desktop's language.
+QUORVANE_GUI_PACKAGES=(qt6-base-dev qt6-translations-l10n libgl-dev pkg-config libglib2.0-dev
+    fonts-ipafont-gothic locales)
+# Making the Debian package and checking it: dpkg-shlibdeps for its dependencies, lintian,
+# appstreamcli for the metadata, and man for the manual pages.
+QUORVANE_PACKAGE_PACKAGES=(dpkg-dev lintian appstream man-db groff-base)
 # The fuzz targets are built with clang and its libFuzzer runtime.
 QUORVANE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

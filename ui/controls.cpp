@@ -1,6 +1,8 @@
 #include "ui/controls.h"
 
 #include "ui/help_context.h"
+#include "ui/one_line_entry.h"
+#include "ui/whole_entries.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +34,11 @@ QLineEdit* AddEntry(QWidget* parent, const char* name, const QRect& place) {
     auto* entry = Place(new QLineEdit(parent), name, place);
     // The fields are short; the small margins keep the text whole in the window's low boxes.
     entry->setTextMargins(0, 0, 0, 0);
+    KeepOneLine(entry);
+    // Disabled text stays readable on the grey of a box that does not apply.
+    QPalette palette = entry->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, kUnavailableText);
+    entry->setPalette(palette);
     return entry;
 }
 
@@ -52,7 +59,7 @@ QListWidget* AddList(QWidget* parent, const char* name, const QRect& place) {
     auto* list = Place(new QListWidget(parent), name, place);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSortingEnabled(false);
-    list->setUniformItemSizes(true);
+    ShowWholeEntries(list);
     return list;
 }
 

@@ -23,11 +23,15 @@ namespace quorvane::ui {
 // store, the tests and the shell find it by that name. Captions are UTF-8.
 
 QLabel* AddLabel(QWidget* parent, const char* name, const char* caption, const QRect& place);
+// An entry box keeps one line (a pasted line break becomes a blank) and draws its text, when
+// disabled, in a grey that can be read on kUnavailableGrey.
 QLineEdit* AddEntry(QWidget* parent, const char* name, const QRect& place);
 // Enter on a focused button presses it; elsewhere Enter presses the window's default button.
 QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, const QRect& place);
 QCheckBox* AddCheck(QWidget* parent, const char* name, const char* caption, const QRect& place,
                     bool ticked);
+// A list of single selection, in the order of adding; an entry wider than the list scrolls
+// sideways and shows whole in a tool tip.
 QListWidget* AddList(QWidget* parent, const char* name, const QRect& place);
 // A drop-down list of fixed choices, in the order given, that cannot be typed into; the first
 // choice is chosen.
@@ -46,6 +50,9 @@ inline const QColor kHintMaroon{0x80, 0x00, 0x00};
 void SetEntryBackground(QLineEdit* entry, const QColor& colour);
 // The background of a disabled entry box whose field does not apply.
 inline const QColor kUnavailableGrey{0xC0, 0xC0, 0xC0};
+// The text of a disabled entry box, in a grey that reads on kUnavailableGrey: drawn, it measures
+// about 4 : 1 against it, where the style's own disabled grey gave 1.0 to 1.2 : 1.
+inline const QColor kUnavailableText{0x55, 0x55, 0x55};
 
 // Gives every control under `container` that has no help topic of its own the topic `topic`.
 void GiveHelpContext(QWidget* container, int topic);

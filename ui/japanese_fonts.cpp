@@ -19,11 +19,12 @@ const QStringList kProportionalCandidates = {
     QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic"),     QStringLiteral("IPAGothic"),
 };
 
+// Asked by name, since the list of families is in the desktop's language: on a Japanese desktop
+// it names IPAPGothic "IPA Pゴシック".
 QStringList Installed(const QStringList& candidates) {
-    const QStringList families = QFontDatabase::families();
     QStringList found;
     for (const QString& candidate : candidates)
-        if (families.contains(candidate, Qt::CaseInsensitive))
+        if (QFontDatabase::hasFamily(candidate))
             found.append(candidate);
     return found;
 }

@@ -98,14 +98,25 @@ void ListGroup::ClearEntries() {
         controls_.pairedEntry->clear();
 }
 
-void ListGroup::FocusAfter(bool keepFocus) {
-    // Keeping the focus leaves it where the click put it: on the button, or, once the emptied
-    // entry box has disabled the button, on the control after it.
-    if (!keepFocus)
+bool ListGroup::FocusToEntry(QPushButton* button, bool keepFocus) {
+    // Kept, the focus stays on the button the click put it on, unless the emptied entry box
+    // disables the button: a disabled button cannot hold it, and the toolkit would pass it on
+    // into the list, where Space picks an entry. It waits in the entry box meanwhile, so that
+    // it never passes through the list.
+    bool buttonHoldsFocus = keepFocus && button != nullptr && button->hasFocus();
+    if (!keepFocus || buttonHoldsFocus)
         controls_.entry->setFocus();
+    return buttonHoldsFocus;
+}
+
+void ListGroup::ApplyRuleAndRefocus(QPushButton* button, bool backToButton) {
+    applyRule_();
+    if (backToButton && button->isEnabled())
+        button->setFocus();
 }
 
 void ListGroup::Add() {
+    bool backToButton = FocusToEntry(controls_.add, behaviour_.addKeepsFocus);
     // ▼ is enabled only for a filled entry box; the file group checks it for itself as well.
     if (!controls_.entry->text().isEmpty()) {
         controls_.list->addItem(controls_.entry->text());
@@ -114,11 +125,11 @@ void ListGroup::Add() {
         if (behaviour_.addEmptiesEntry)
             ClearEntries();
     }
-    FocusAfter(behaviour_.addKeepsFocus);
-    applyRule_();
+    ApplyRuleAndRefocus(controls_.add, backToButton);
 }
 
 void ListGroup::Replace() {
+    bool backToButton = FocusToEntry(controls_.replace, behaviour_.replaceKeepsFocus);
     int index = SelectedIndex(controls_.list);
     if (index >= 0) {
         controls_.list->item(index)->setText(controls_.entry->text());
@@ -129,8 +140,7 @@ void ListGroup::Replace() {
             paired->setText(controls_.pairedEntry->text());
         ClearEntries();
     }
-    FocusAfter(behaviour_.replaceKeepsFocus);
-    applyRule_();
+    ApplyRuleAndRefocus(controls_.replace, backToButton);
 }
 
 void ListGroup::Remove() {

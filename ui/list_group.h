@@ -33,7 +33,7 @@ struct ListGroupBehaviour {
     // ▼ empties the entry box; the rules group keeps the pair, so ▼ again adds it again.
     bool addEmptiesEntry = true;
     // The focus stays where the click of ▼ (or 更新) put it instead of going back to the entry
-    // box.
+    // box; where the button becomes disabled, it goes to the entry box.
     bool addKeepsFocus = false;
     bool replaceKeepsFocus = false;
     // Deleting the last entry leaves the entry box as it was (the footer group).
@@ -68,7 +68,11 @@ private:
     void Move(int offset);
     void SelectQuietly(int index);
     void ClearEntries();
-    void FocusAfter(bool keepFocus);
+    // Where ▼ or 更新 (`button`) leaves the focus: the first call, before the entry box
+    // changes, returns whether the focus goes back to the button once the rule has been
+    // applied; the second applies the rule and does so.
+    bool FocusToEntry(QPushButton* button, bool keepFocus);
+    void ApplyRuleAndRefocus(QPushButton* button, bool backToButton);
 
     ListGroupControls controls_;
     ListGroupBehaviour behaviour_;

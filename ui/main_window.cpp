@@ -187,6 +187,15 @@ void MainWindow::ConnectCommands() {
     onClick(specialPage_->sepSave, [this] { specialCommands_->Save(); });
 }
 
+void MainWindow::ListInputFiles(const QStringList& paths) {
+    if (paths.isEmpty())
+        return;
+    textPage_->fileList->addItems(paths);
+    RefreshExec();
+    RefreshFileList();
+    MarkInputPending();
+}
+
 void MainWindow::MarkInputPending() {
     inputPending_ = true;
 }

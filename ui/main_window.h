@@ -3,6 +3,7 @@
 #include "engine/conversion_settings.h"
 #include "settings/settings_fields.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -43,6 +44,11 @@ public:
     [[nodiscard]] bool InputPending() const { return inputPending_; }
     // The shell clears it at the end of the window's load.
     void SetInputPending(bool pending) { inputPending_ = pending; }
+
+    // Appends `paths` to the input list, as the files the program was started with: they
+    // await conversion, so InputPending is set and the exit question guards them. Nothing
+    // changes for no paths.
+    void ListInputFiles(const QStringList& paths);
 
     // The 実行 command: converts with the present settings, the window busy meanwhile.
     void RunExec();

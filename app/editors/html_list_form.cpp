@@ -3,6 +3,7 @@
 #include "app/editors/editor_launcher.h"
 #include "app/window_placement.h"
 #include "ui/japanese_fonts.h"
+#include "ui/whole_entries.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -42,6 +43,8 @@ void HTMLListForm::BuildControls() {
     list_->setObjectName(QStringLiteral("List1"));
     list_->setGeometry(8, 8, 433, 244);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Pages in a deep folder have long paths; their names are at the end.
+    ui::ShowWholeEntries(list_);
     connect(list_, &QListWidget::itemDoubleClicked, this, &HTMLListForm::OpenPage);
 
     auto* hint = new QLabel(QStringLiteral("ﾌｧｲﾙ名をﾀﾞﾌﾞﾙｸﾘｯｸするとHTMLｴﾃﾞｨﾀが起動します。"), this);

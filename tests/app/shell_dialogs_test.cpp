@@ -101,6 +101,9 @@ private slots:
         QTest::newRow("editor typed, header kept")
             << QStringLiteral("/usr/bin/my editor") << true
             << QStringList{"/usr/bin/my editor", "", "0", "1", "0"};
+        QTest::newRow("line break pasted into the path: a blank")
+            << QStringLiteral("/usr/bin/my\r\neditor") << false
+            << QStringList{"/usr/bin/my editor", "", "0", "0", "0"};
     }
     void ConfigOkWritesAllFiveKeys() {
         QFETCH(QString, textEditor);
@@ -259,14 +262,17 @@ private slots:
         QVERIFY(!about.windowFlags().testFlag(Qt::WindowSystemMenuHint));
     }
 
-    void AboutClosesOnlyByOk_data() {
-        QTest::addColumn<int>("key"); // 0: a click on OK
+    // OK and Enter close the box, Esc does not; a close box that a window manager shows all the
+    // same (or its close command) closes it as OK does.
+    void AboutClosesLikeOk_data() {
+        QTest::addColumn<int>("key"); // 0: a click on OK, -1: the frame's close box
         QTest::addColumn<bool>("closes");
         QTest::newRow("Esc") << int(Qt::Key_Escape) << false;
         QTest::newRow("Enter") << int(Qt::Key_Return) << true;
         QTest::newRow("click on OK") << 0 << true;
+        QTest::newRow("frame's close box") << -1 << true;
     }
-    void AboutClosesOnlyByOk() {
+    void AboutClosesLikeOk() {
         QFETCH(int, key);
         QFETCH(bool, closes);
         app::VersionForm about(nullptr);
@@ -274,9 +280,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&about));
         if (key == 0)
             QTest::mouseClick(Control<QPushButton>(about, "ExitCommand"), Qt::LeftButton);
+        else if (key < 0)
+            QVERIFY(about.close());
         else
             QTest::keyClick(about.focusWidget(), Qt::Key(key));
         QCOMPARE(about.isVisible(), !closes);
+        if (closes)
+            QCOMPARE(about.result(), int(QDialog::Accepted));
     }
 
     // The dialogs open over the main window wherever it stands, also partly off the screen.

@@ -1,4 +1,5 @@
 // The start of the program, the exit command and the settings the window keeps between starts.
+#include "app/file_arguments.h"
 #include "app/help/help_viewer.h"
 #include "app/shell.h"
 #include "app/start_up.h"
@@ -13,7 +14,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -29,7 +32,9 @@ using quorvane::settings::ListField;
 using quorvane::settings::TextField;
 using quorvane::testing::ReadBytes;
 using quorvane::testing::ScopedConfigHome;
+using quorvane::testing::ScopedWorkingFolder;
 using quorvane::testing::ScriptedDialogs;
+using quorvane::testing::TempFolder;
 
 namespace {
 
@@ -209,6 +214,38 @@ private slots:
             QVERIFY(std::filesystem::is_fifo(path));
         }
         QVERIFY(!guarded || !guarded->Rescued());
+    }
+
+    // `quorvane FILE…`, as a file manager opens files with it: the files wait in the input list
+    // under their absolute paths, and the exit question guards them.
+    void FilesOnTheCommandLineFillTheInputList() {
+        ScopedConfigHome home;
+        TempFolder folder;
+        ScopedWorkingFolder here(folder.path());
+        const QString working = QDir::currentPath();
+        const QStringList files =
+            app::FileArguments({"quorvane", "mail/a.txt", "/srv/b.WML", "c d.txt"});
+        QCOMPARE(files, (QStringList{working + "/mail/a.txt", "/srv/b.WML", working + "/c d.txt"}));
+
+        ScriptedDialogs dialogs;
+        app::HelpViewer help;
+        app::StartUp startUp(
+            dialogs, help, [] {}, files);
+        QSignalSpy shown(&startUp, &app::StartUp::WindowShown);
+        startUp.Begin();
+        QVERIFY(shown.wait(5000));
+        ui::MainWindow& window = *startUp.Window();
+        auto* fileList = window.findChild<QListWidget*>(QStringLiteral("FileList"));
+        QStringList listed;
+        for (int i = 0; i < fileList->count(); ++i)
+            listed.append(fileList->item(i)->text());
+        QCOMPARE(listed, files);
+        QVERIFY(window.InputPending());
+        QVERIFY(window.findChild<QWidget*>(QStringLiteral("FileAddCheck"))->isEnabled());
+
+        ClickButton(window, "EndCommnad");
+        QCOMPARE(dialogs.questions.size(), 1);
+        QVERIFY(window.isVisible());
     }
 
     void ExitAsksOnlyAboutUnconvertedInput_data() {

@@ -263,18 +263,40 @@ private slots:
                                              "StartTextEditor a.txt", "StartHTMLEditor head.htm"}));
     }
 
-    void SenderAndDateLeaveTheFocusNearTheirButtons() {
+    // The sender, date and skip groups keep the focus on ▼ (the sender group on 更新 too), but
+    // the emptied entry box disables the button: the focus then stays in the group's entry box,
+    // never in the list, where Space would pick an entry. The subject group goes back to its
+    // entry box anyway.
+    void FocusStaysInTheGroupAfterItsButtons_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("subject ▼") << "SubjectList" << false;
+        QTest::newRow("sender ▼") << "SendNameList" << false;
+        QTest::newRow("sender 更新") << "SendNameList" << true;
+        QTest::newRow("date ▼") << "DateList" << false;
+        QTest::newRow("skip ▼") << "SkipList" << false;
+    }
+    void FocusStaysInTheGroupAfterItsButtons() {
+        QFETCH(QString, list);
+        QFETCH(bool, replace);
+        const Group group = GroupNamed(list);
         WindowFixture f;
         f.window.show();
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         f.Find<QTabWidget>("SSTab1")->setCurrentIndex(4);
-        for (const Group& group : {kSubject, kSender, kDate}) {
-            f.Type(group.entry, QStringLiteral("x"));
-            QTest::mouseClick(f.Button(group.add), Qt::LeftButton);
-            QCOMPARE(f.Entries(group.list).last(), QStringLiteral("x"));
-            bool inEntry = QApplication::focusWidget() == f.Find(group.entry);
-            QCOMPARE(inEntry, group.list == kSubject.list);
-        }
+        FillGroup(f, group, kABC);
+        if (replace)
+            f.Select(group.list, 1);
+        f.Type(group.entry, QStringLiteral("x"));
+        QAbstractButton* button = f.Button(replace ? group.replace : group.add);
+        QTest::mouseClick(button, Qt::LeftButton);
+
+        QVERIFY(f.Entries(group.list).contains(QStringLiteral("x")));
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), f.Find(group.entry));
+        // Passing through the list would have made its first entry the current one.
+        if (!replace)
+            QVERIFY(!f.List(group.list)->currentIndex().isValid());
     }
 };
 

@@ -1,0 +1,52 @@
+#include "ui/one_line_entry.h"
+
+#include <QLineEdit>
+#include <QValidator>
+
+#include <algorithm>
+
+namespace quorvane::ui {
+namespace {
+
+bool IsLineBreak(QChar c) {
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// A line edit runs its validator on every change of its text, whatever made it; this one
+// accepts every text once its line breaks are blanks.
+class OneLineValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override {
+        if (std::any_of(input.cbegin(), input.cend(), IsLineBreak))
+            input = LineBreaksAsBlanks(input, pos);
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+QString LineBreaksAsBlanks(const QString& text, int& cursor) {
+    QString joined;
+    joined.reserve(text.size());
+    int movedCursor = cursor;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar c = text.at(i);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+            // The two characters of a CR LF make one blank.
+            if (i + 1 < cursor)
+                --movedCursor;
+            ++i;
+        }
+        joined.append(IsLineBreak(c) ? QChar(QLatin1Char(' ')) : c);
+    }
+    cursor = movedCursor;
+    return joined;
+}
+
+void KeepOneLine(QLineEdit* entry) {
+    entry->setValidator(new OneLineValidator(entry));
+}
+
+} // namespace quorvane::ui
