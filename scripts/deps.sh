@@ -26,8 +26,9 @@ quorvane_require_packages() {
     fi
 }
 
-# The packages every build needs.
-QUORVANE_BUILD_PACKAGES=(cmake g++ make ninja-build libc6-dev libgtest-dev libgmock-dev)
+# The packages every build needs: GMime reads mail, uchardet has a say in telling EUC-JP text.
+QUORVANE_BUILD_PACKAGES=(cmake g++ make ninja-build libc6-dev libgtest-dev libgmock-dev
+                         pkg-config libgmime-3.0-dev libuchardet-dev)
 # The window program: Qt 6 Widgets, GIO for the desktop's file associations, and a Japanese
 # gothic font so that every caption renders.
 QUORVANE_GUI_PACKAGES=(qt6-base-dev libgl-dev pkg-config libglib2.0-dev fonts-ipafont-gothic)
