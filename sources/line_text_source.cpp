@@ -2,6 +2,7 @@
 
 #include "sources/ascii_scan.h"
 #include "sources/file_detection.h"
+#include "sources/guarded_read.h"
 #include "sources/page_text.h"
 #include "sources/utf8_text.h"
 
@@ -49,8 +50,10 @@ bool LineTextSource::Decide() {
 }
 
 bool LineTextSource::Next(std::string_view& line) {
-    if (error_ != 0)
-        return false;
+    return ReadGuarded(error_, [&] { return NextLine(line); });
+}
+
+bool LineTextSource::NextLine(std::string_view& line) {
     std::string_view raw;
     if (!reader_.Next(raw)) {
         if (!decided_ && reader_.Error() == 0 && setup_.cache) {

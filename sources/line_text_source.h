@@ -39,6 +39,7 @@ public:
 
 private:
     explicit LineTextSource(const Setup& setup) : setup_(setup) {}
+    bool NextLine(std::string_view& line);
     bool Decide();
     void Choose(Encoding encoding);
 

@@ -1,9 +1,7 @@
 #include "sources/mail_text_source.h"
 
+#include "sources/guarded_read.h"
 #include "sources/page_text.h"
-
-#include <cerrno>
-#include <new>
 
 namespace quorvane::sources {
 
@@ -21,14 +19,7 @@ const engine::MessageInfo* MailTextSource::Message() const {
 }
 
 bool MailTextSource::Next(std::string_view& line) {
-    if (error_ != 0)
-        return false;
-    try {
-        return NextLine(line);
-    } catch (const std::bad_alloc&) {
-        error_ = ENOMEM;
-        return false;
-    }
+    return ReadGuarded(error_, [&] { return NextLine(line); });
 }
 
 bool MailTextSource::NextLine(std::string_view& line) {

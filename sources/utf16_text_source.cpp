@@ -1,5 +1,6 @@
 #include "sources/utf16_text_source.h"
 
+#include "sources/guarded_read.h"
 #include "sources/page_text.h"
 #include "sources/text_decoder.h"
 
@@ -79,8 +80,10 @@ std::string_view Utf16TextSource::Deliver(std::size_t start, std::size_t length)
 }
 
 bool Utf16TextSource::Next(std::string_view& line) {
-    if (error_ != 0)
-        return false;
+    return ReadGuarded(error_, [&] { return NextLine(line); });
+}
+
+bool Utf16TextSource::NextLine(std::string_view& line) {
     for (;;) {
         std::size_t stop = text_.find_first_of("\r\n", pos_);
         if (stop != std::string::npos && (stop + 1 < text_.size() || text_[stop] == '\n' || eof_)) {

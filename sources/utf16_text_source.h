@@ -26,6 +26,7 @@ public:
 
 private:
     Utf16TextSource(int fd, Encoding order, engine::PageEncoding page);
+    bool NextLine(std::string_view& line);
     bool Fill();
     std::string_view Deliver(std::size_t start, std::size_t length);
 

@@ -48,6 +48,8 @@ TEST(Detection, AutomaticDetectionNeverChangesCodePage932Text) {
          Encoding::EucJp, {"今日は良い天気です。明日も晴れるでしょう。"}},
         {"UTF-8 without a byte order mark", "日本語\nテキスト\n", Encoding::Utf8,
          {"日本語", "テキスト"}},
+        {"UTF-8 after ASCII lines", "Subject: x\n\n日本語\n", Encoding::Utf8,
+         {"Subject: x", "", "日本語"}},
         {"UTF-8 with a byte order mark, not part of the first line",
          "\xEF\xBB\xBFSubject: 件名\r\nend", Encoding::Utf8, {"Subject: 件名", "end"}},
         {"UTF-16 LE with a byte order mark", std::string("\xFF\xFE\xE5\x65\x2C\x67\r\0\n\0a\0", 12),
@@ -66,7 +68,9 @@ TEST(Detection, AutomaticDetectionNeverChangesCodePage932Text) {
         EXPECT_EQ(DetectEncoding(c.bytes), c.encoding);
         const std::string path = dir / ("text" + std::to_string(number++) + ".txt");
         testing::WriteBytes(path, c.bytes);
+        // Read twice, as the run reads its inputs: detected while counting, then known.
         FileTextSources sources;
+        EXPECT_EQ(testing::ReadSource(sources, path, testing::PageOptions(Page::Utf8)), c.utf8);
         EXPECT_EQ(testing::ReadSource(sources, path, testing::PageOptions(Page::Utf8)), c.utf8);
         if (c.encoding == Encoding::Cp932) {
             // Shift_JIS pages get the bytes as they are, invalid ones too.
