@@ -45,7 +45,11 @@ void DecodeQ(std::string_view text, std::string& out) {
 }
 
 // Reads the encoded word that starts at `text[start]` ("=?"). Returns false when there is none.
-bool ReadEncodedWord(std::string_view text, std::size_t start, EncodedWord& word) {
+// Words are looked for within a bound (RFC 2047 allows 75 characters; mailers write longer
+// ones), so that a header full of "=?" is not searched to its end for each.
+bool ReadEncodedWord(std::string_view whole, std::size_t start, EncodedWord& word) {
+    constexpr std::size_t kLongestWord = 4096;
+    const std::string_view text = whole.substr(0, start + kLongestWord);
     std::size_t charsetEnd = text.find('?', start + 2);
     if (charsetEnd == std::string_view::npos || charsetEnd == start + 2 ||
         charsetEnd + 2 >= text.size() || text[charsetEnd + 2] != '?')

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string>
 
 namespace quorvane::sources {
@@ -56,9 +57,11 @@ bool Contains(const std::array<std::string_view, N>& names, std::string_view nam
 // Reads the character reference at `text[at]` ("&"). Returns its length and sets `codePoint`,
 // or returns 0 when there is none (the "&" is then text).
 std::size_t ReadReference(std::string_view text, std::size_t at, char32_t& codePoint) {
-    const std::size_t semicolon = text.find(';', at + 1);
-    if (semicolon == std::string_view::npos || semicolon - at > 12)
+    constexpr std::size_t kLongest = 12; // "&#x0010FFFF;", "&hellip;"
+    std::size_t semicolon = text.substr(at, kLongest).find(';');
+    if (semicolon == std::string_view::npos)
         return 0;
+    semicolon += at;
     std::string_view name = text.substr(at + 1, semicolon - at - 1);
     if (name.size() >= 2 && name[0] == '#') {
         const bool hex = name[1] == 'x' || name[1] == 'X';
@@ -166,11 +169,25 @@ private:
         return html.size();
     }
 
-    static std::size_t FindClosingTag(std::string_view html, std::size_t from,
-                                      const std::string& name) {
-        const std::string lower = Lower(html.substr(from));
-        const std::size_t found = lower.find("</" + name);
-        return found == std::string::npos ? std::string_view::npos : from + found + 2;
+    // Where the name of the first closing tag of `name` at or after `from` starts. A search
+    // that found nothing is remembered, so that a document of unclosed <script> tags is not
+    // searched to its end once for each.
+    std::size_t FindClosingTag(std::string_view html, std::size_t from, const std::string& name) {
+        constexpr std::size_t kNone = std::string_view::npos;
+        auto [entry, fresh] = closing_.try_emplace(name, 0, kNone);
+        auto& [searchedFrom, tag] = entry->second; // tag: where "</name" starts
+        if (fresh || from < searchedFrom || (tag != kNone && from > tag)) {
+            searchedFrom = from;
+            tag = kNone;
+            for (std::size_t i = html.find("</", from); i != kNone; i = html.find("</", i + 1)) {
+                if (html.size() - i - 2 >= name.size() &&
+                    g_ascii_strncasecmp(html.data() + i + 2, name.c_str(), name.size()) == 0) {
+                    tag = i;
+                    break;
+                }
+            }
+        }
+        return tag == kNone ? kNone : tag + 2;
     }
 
     void Text(std::string_view text) {
@@ -220,6 +237,8 @@ private:
     }
 
     TextLines& lines_;
+    // For each hidden element: where its last closing-tag search started, and what it found.
+    std::map<std::string, std::pair<std::size_t, std::size_t>> closing_;
     std::string line_;
     bool spaceDue_ = false;
     bool preformatted_ = false;
