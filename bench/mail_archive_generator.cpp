@@ -12,14 +12,14 @@ namespace quorvane::bench {
 namespace {
 
 constexpr std::array<std::string_view, 20> kWords{
-    "読書会",   "お知らせ", "次回の",   "会議室で", "予定を",   "確認して", "よろしく",
-    "お願いします", "資料を", "東京の", "週末に",   "参加者",   "課題図書", "感想を",
-    "ありがとうございました", "以上です", "①番目の", "ｶﾀｶﾅ", "送ります", "について"};
+    "読書会",   "お知らせ", "次回の",       "会議室で", "予定を",
+    "確認して", "よろしく", "お願いします", "資料を",   "東京の",
+    "週末に",   "参加者",   "課題図書",     "感想を",   "ありがとうございました",
+    "以上です", "①番目の",  "ｶﾀｶﾅ",         "送ります", "について"};
 constexpr std::array<std::string_view, 10> kAsciiWords{
-    "meeting", "PDF", "2024", "10/12", "mail", "list", "x < y", "A&B", "http://example.jp/",
-    "OK"};
-constexpr std::array<std::string_view, 8> kNames{"山田 太郎", "鈴木 花子", "佐藤 次郎",
-                                                 "田中 一郎", "高橋 美咲", "伊藤 健",
+    "meeting", "PDF", "2024", "10/12", "mail", "list", "x < y", "A&B", "http://example.jp/", "OK"};
+constexpr std::array<std::string_view, 8> kNames{"山田 太郎",   "鈴木 花子", "佐藤 次郎",
+                                                 "田中 一郎",   "高橋 美咲", "伊藤 健",
                                                  "渡辺 さくら", "中村 修"};
 constexpr std::array<std::string_view, 7> kDays{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 
@@ -118,8 +118,8 @@ public:
                  std::to_string(parent) + ".list@example.jp>\n";
         }
         m += "Date: " + std::string(Pick(kDays)) + ", " + std::to_string(1 + Below(28)) +
-             " Oct 2024 " + std::to_string(10 + Below(14)) + ":" +
-             std::to_string(10 + Below(50)) + ":00 +0900\n";
+             " Oct 2024 " + std::to_string(10 + Below(14)) + ":" + std::to_string(10 + Below(50)) +
+             ":00 +0900\n";
         m += "From: " + EncodedWord(name, utf8Headers) + " <user" + std::to_string(Below(500)) +
              "@example.jp>\n";
         m += "To: list@example.jp\n";
@@ -128,22 +128,36 @@ public:
         m += "MIME-Version: 1.0\n";
         m += "X-Mailer: Generated Mailer 1.0\n";
         switch (Below(20)) {
-        case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7:
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
             m += "Content-Type: text/plain; charset=ISO-2022-JP\nContent-Transfer-Encoding: "
                  "7bit\n\n";
             m += JisBody();
             break;
-        case 8: case 9: case 10: case 11: case 12:
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 12:
             m += "Content-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: "
                  "base64\n\n";
             m += Base64(Utf8Body(), 76) + "\n";
             break;
-        case 13: case 14: case 15:
+        case 13:
+        case 14:
+        case 15:
             m += "Content-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: "
                  "quoted-printable\n\n";
             m += QuotedPrintable(Utf8Body());
             break;
-        case 16: case 17:
+        case 16:
+        case 17:
             m += "Content-Type: multipart/alternative; boundary=\"alt" + std::to_string(number) +
                  "\"\n\n";
             m += "--alt" + std::to_string(number) +
@@ -155,8 +169,8 @@ public:
             m += "--alt" + std::to_string(number) + "--\n";
             break;
         default:
-            m += "Content-Type: multipart/mixed; boundary=\"mix" + std::to_string(number) +
-                 "\"\n\n";
+            m +=
+                "Content-Type: multipart/mixed; boundary=\"mix" + std::to_string(number) + "\"\n\n";
             m += "--mix" + std::to_string(number) +
                  "\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: "
                  "base64\n\n" +
@@ -175,8 +189,7 @@ public:
 
 private:
     std::uint64_t Below(std::uint64_t limit) {
-        return std::uniform_int_distribution<std::uint64_t>(0, limit == 0 ? 0 : limit - 1)(
-            random_);
+        return std::uniform_int_distribution<std::uint64_t>(0, limit == 0 ? 0 : limit - 1)(random_);
     }
     template <typename List> std::string_view Pick(const List& list) {
         return list[Below(list.size())];

@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
     const fs::path work = root / ("quorvane-sources-bench-" + std::to_string(getpid()));
     fs::create_directories(work);
 
-    std::printf("generating %llu MiB texts in %s ...\n",
-                static_cast<unsigned long long>(sizeMiB), work.c_str());
+    std::printf("generating %llu MiB texts in %s ...\n", static_cast<unsigned long long>(sizeMiB),
+                work.c_str());
     std::fflush(stdout);
     const std::string mbox = (work / "archive.mbox").string();
     bench::MailArchiveShape mailShape;
@@ -100,10 +100,10 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < 3; ++i) {
         const Case& c = cases[i];
         const double mib = static_cast<double>(fs::file_size(c.path)) / (1024.0 * 1024.0);
-        bench::Measurement yard =
-            bench::Measure(repeat, [&] { return bench::RunYardstick(c.path, out); }, cleanUp);
-        bench::Measurement run =
-            bench::Measure(repeat, [&] { return ReadTwice(c.path, c.options); }, cleanUp);
+        bench::Measurement yard = bench::Measure(
+            repeat, [&] { return bench::RunYardstick(c.path, out); }, cleanUp);
+        bench::Measurement run = bench::Measure(
+            repeat, [&] { return ReadTwice(c.path, c.options); }, cleanUp);
         const double yardRate = mib / yard.seconds;
         rates[i] = mib / run.seconds;
         const double peakMiB = static_cast<double>(run.peakKiB) / 1024.0;

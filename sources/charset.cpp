@@ -13,23 +13,36 @@ struct Alias {
 };
 
 constexpr std::array<Alias, 26> kAliases{{
-    {"shift_jis", Encoding::Cp932},     {"shift-jis", Encoding::Cp932},
-    {"sjis", Encoding::Cp932},          {"x-sjis", Encoding::Cp932},
-    {"cp932", Encoding::Cp932},         {"windows-31j", Encoding::Cp932},
-    {"ms932", Encoding::Cp932},         {"ms_kanji", Encoding::Cp932},
-    {"csshiftjis", Encoding::Cp932},    {"x-ms-cp932", Encoding::Cp932},
-    {"euc-jp", Encoding::EucJp},        {"x-euc-jp", Encoding::EucJp},
-    {"eucjp", Encoding::EucJp},         {"euc-jp-ms", Encoding::EucJp},
-    {"eucjp-ms", Encoding::EucJp},      {"cseucpkdfmtjapanese", Encoding::EucJp},
-    {"iso-2022-jp", Encoding::Iso2022Jp}, {"iso-2022-jp-1", Encoding::Iso2022Jp},
-    {"iso-2022-jp-2", Encoding::Iso2022Jp}, {"iso-2022-jp-3", Encoding::Iso2022Jp},
-    {"csiso2022jp", Encoding::Iso2022Jp}, {"iso2022jp", Encoding::Iso2022Jp},
-    {"utf-8", Encoding::Utf8},          {"utf8", Encoding::Utf8},
-    {"utf-16le", Encoding::Utf16Le},    {"utf-16be", Encoding::Utf16Be},
+    {"shift_jis", Encoding::Cp932},
+    {"shift-jis", Encoding::Cp932},
+    {"sjis", Encoding::Cp932},
+    {"x-sjis", Encoding::Cp932},
+    {"cp932", Encoding::Cp932},
+    {"windows-31j", Encoding::Cp932},
+    {"ms932", Encoding::Cp932},
+    {"ms_kanji", Encoding::Cp932},
+    {"csshiftjis", Encoding::Cp932},
+    {"x-ms-cp932", Encoding::Cp932},
+    {"euc-jp", Encoding::EucJp},
+    {"x-euc-jp", Encoding::EucJp},
+    {"eucjp", Encoding::EucJp},
+    {"euc-jp-ms", Encoding::EucJp},
+    {"eucjp-ms", Encoding::EucJp},
+    {"cseucpkdfmtjapanese", Encoding::EucJp},
+    {"iso-2022-jp", Encoding::Iso2022Jp},
+    {"iso-2022-jp-1", Encoding::Iso2022Jp},
+    {"iso-2022-jp-2", Encoding::Iso2022Jp},
+    {"iso-2022-jp-3", Encoding::Iso2022Jp},
+    {"csiso2022jp", Encoding::Iso2022Jp},
+    {"iso2022jp", Encoding::Iso2022Jp},
+    {"utf-8", Encoding::Utf8},
+    {"utf8", Encoding::Utf8},
+    {"utf-16le", Encoding::Utf16Le},
+    {"utf-16be", Encoding::Utf16Be},
 }};
 
-constexpr std::array<std::string_view, 5> kAscii{"us-ascii", "ascii", "ansi_x3.4-1968",
-                                                 "iso646-us", "csascii"};
+constexpr std::array<std::string_view, 5> kAscii{"us-ascii", "ascii", "ansi_x3.4-1968", "iso646-us",
+                                                 "csascii"};
 
 } // namespace
 

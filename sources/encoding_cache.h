@@ -20,9 +20,7 @@ struct FileVersion {
     std::int64_t modifiedSeconds = 0;
     std::int64_t modifiedNanoseconds = 0;
 
-    auto Key() const {
-        return std::tie(device, inode, size, modifiedSeconds, modifiedNanoseconds);
-    }
+    auto Key() const { return std::tie(device, inode, size, modifiedSeconds, modifiedNanoseconds); }
     bool operator<(const FileVersion& other) const { return Key() < other.Key(); }
 };
 

@@ -72,7 +72,8 @@ void EncodingDetector::Scan(const unsigned char* p, std::size_t size) {
             while (end - p >= 8) {
                 std::uint64_t word;
                 std::memcpy(&word, p, sizeof word);
-                if ((word & 0x8080808080808080ULL) != 0 || (escapesMatter && WordHasByte(word, kEscape)))
+                if ((word & 0x8080808080808080ULL) != 0 ||
+                    (escapesMatter && WordHasByte(word, kEscape)))
                     break;
                 p += 8;
             }

@@ -34,10 +34,13 @@ public:
     // The encoding the rules choose when the bytes fed so far are the whole text.
     [[nodiscard]] Encoding Finish();
 
-    // What the whole text showed, for judging a charset label (valid after Finish).
+    // What the whole text showed, for judging a charset label. "Nearly" allows a character
+    // cut short by the end of the text, as in a truncated mail part.
     [[nodiscard]] bool ValidUtf8() const { return utf8_.valid && utf8_.need == 0; }
     [[nodiscard]] bool ValidEucJp() const { return euc_.valid && euc_.need == 0; }
-    [[nodiscard]] bool ValidCp932() const { return cp932Valid_ && !cp932Trail_; }
+    [[nodiscard]] bool NearlyValidUtf8() const { return utf8_.valid; }
+    [[nodiscard]] bool NearlyValidEucJp() const { return euc_.valid; }
+    [[nodiscard]] bool NearlyValidCp932() const { return cp932Valid_; }
     [[nodiscard]] bool SevenBit() const { return !highByte_; }
 
 private:

@@ -44,7 +44,7 @@ std::unique_ptr<engine::TextSource> FileTextSources::Open(const std::string& pat
                                                           int& error) {
     try {
         if (options.mail && role == engine::TextRole::Input)
-            return MailTextSource::Open(path, options, error);
+            return MailTextSource::Open(path, options, mailCache_, error);
         return OpenText(path, options, error);
     } catch (const std::bad_alloc&) {
         error = ENOMEM;
@@ -53,8 +53,7 @@ std::unique_ptr<engine::TextSource> FileTextSources::Open(const std::string& pat
 }
 
 std::unique_ptr<engine::TextSource>
-FileTextSources::OpenText(const std::string& path, const engine::TextOptions& options,
-                          int& error) {
+FileTextSources::OpenText(const std::string& path, const engine::TextOptions& options, int& error) {
     LineTextSource::Setup setup;
     setup.path = path;
     setup.page = options.page;

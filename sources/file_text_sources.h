@@ -2,6 +2,7 @@
 
 #include "engine/text_source.h"
 #include "sources/encoding_cache.h"
+#include "sources/mail_line_cache.h"
 
 #include <memory>
 #include <string>
@@ -15,8 +16,9 @@ namespace quorvane::sources {
 //
 // One object serves one run on one thread: it keeps the encodings it detected, keyed by each
 // file's device, inode, size and modification time, so that a text opened again is not examined
-// again. The sources it opens use that memory and must not outlive it. Objects on different
-// threads are independent.
+// again, and the lines of the mail input read last (in a temporary file), so that the second
+// reading of an input replays them. The sources it opens use that memory and must not outlive
+// it. Objects on different threads are independent.
 //
 //   FileTextSources sources;
 //   int error = 0;
@@ -38,6 +40,7 @@ private:
                                                  const engine::TextOptions& options, int& error);
 
     EncodingCache cache_;
+    MailLineCache mailCache_;
 };
 
 } // namespace quorvane::sources

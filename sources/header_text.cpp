@@ -7,10 +7,16 @@
 namespace quorvane::sources {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsLineBreak(char c) {
+    return c == '\r' || c == '\n';
+}
 
-bool IsHex(char c) { return g_ascii_isxdigit(c); }
+bool IsHex(char c) {
+    return g_ascii_isxdigit(c);
+}
 
 // One encoded word: "=?" charset ["*" language] "?" B|Q "?" text "?=".
 struct EncodedWord {
@@ -33,8 +39,7 @@ void DecodeQ(std::string_view text, std::string& out) {
         const char c = text[i];
         if (c == '_') {
             out += ' ';
-        } else if (c == '=' && i + 2 < text.size() && IsHex(text[i + 1]) &&
-                   IsHex(text[i + 2])) {
+        } else if (c == '=' && i + 2 < text.size() && IsHex(text[i + 1]) && IsHex(text[i + 2])) {
             out += static_cast<char>(g_ascii_xdigit_value(text[i + 1]) * 16 +
                                      g_ascii_xdigit_value(text[i + 2]));
             i += 2;
@@ -120,8 +125,8 @@ std::string DecodeHeaderValue(std::string_view unfolded, const Charset& rawChars
     std::string raw;
     std::string_view text = unfolded;
     if (!IsPlainAscii(unfolded)) {
-        const Charset charset = HasHighByte(unfolded) ? rawCharset
-                                                      : Charset{Encoding::Iso2022Jp, {}};
+        const Charset charset =
+            HasHighByte(unfolded) ? rawCharset : Charset{Encoding::Iso2022Jp, {}};
         decoding.Decode(charset, unfolded, raw);
         text = raw;
     }
@@ -140,8 +145,7 @@ std::string DecodeHeaderValue(std::string_view unfolded, const Charset& rawChars
     std::size_t literalStart = 0;
     bool afterWord = false;
     EncodedWord word;
-    for (std::size_t at = text.find("=?"); at != std::string_view::npos;
-         at = text.find("=?", at)) {
+    for (std::size_t at = text.find("=?"); at != std::string_view::npos; at = text.find("=?", at)) {
         if (!ReadEncodedWord(text, at, word)) {
             at += 2;
             continue;
@@ -151,8 +155,9 @@ std::string DecodeHeaderValue(std::string_view unfolded, const Charset& rawChars
             flush();
             out += between;
         }
-        if (pending && g_ascii_strncasecmp(pendingCharset.c_str(), word.charset.data(),
-                                           word.charset.size()) == 0 &&
+        if (pending &&
+            g_ascii_strncasecmp(pendingCharset.c_str(), word.charset.data(), word.charset.size()) ==
+                0 &&
             pendingCharset.size() == word.charset.size()) {
             pendingBytes += word.bytes;
         } else {

@@ -13,16 +13,14 @@ namespace quorvane::sources {
 namespace {
 
 constexpr std::array<std::string_view, 40> kBlockElements{
-    "address", "article", "aside",  "blockquote", "caption",  "center", "dd",     "details",
-    "dialog",  "dir",     "div",    "dl",         "dt",       "fieldset", "figcaption",
-    "figure",  "footer",  "form",   "h1",         "h2",       "h3",     "h4",     "h5",
-    "h6",      "header",  "hr",     "li",         "main",     "menu",   "nav",    "ol",
-    "p",       "pre",     "section", "summary",   "table",    "tr",     "ul",     "tbody",
-    "thead"};
+    "address", "article", "aside",   "blockquote", "caption", "center",   "dd",         "details",
+    "dialog",  "dir",     "div",     "dl",         "dt",      "fieldset", "figcaption", "figure",
+    "footer",  "form",    "h1",      "h2",         "h3",      "h4",       "h5",         "h6",
+    "header",  "hr",      "li",      "main",       "menu",    "nav",      "ol",         "p",
+    "pre",     "section", "summary", "table",      "tr",      "ul",       "tbody",      "thead"};
 
 // Elements whose content is not text for the reader.
-constexpr std::array<std::string_view, 4> kHiddenElements{"script", "style", "title",
-                                                          "template"};
+constexpr std::array<std::string_view, 4> kHiddenElements{"script", "style", "title", "template"};
 
 struct NamedReference {
     std::string_view name;
@@ -30,17 +28,19 @@ struct NamedReference {
 };
 
 constexpr std::array<NamedReference, 32> kNamedReferences{{
-    {"amp", U'&'},       {"lt", U'<'},        {"gt", U'>'},       {"quot", U'"'},
-    {"apos", U'\''},     {"nbsp", U' '},      {"copy", U'\u00A9'}, {"reg", U'\u00AE'},
-    {"trade", U'\u2122'}, {"hellip", U'\u2026'}, {"mdash", U'\u2014'}, {"ndash", U'\u2013'},
-    {"lsquo", U'\u2018'}, {"rsquo", U'\u2019'}, {"ldquo", U'\u201C'}, {"rdquo", U'\u201D'},
-    {"laquo", U'\u00AB'}, {"raquo", U'\u00BB'}, {"middot", U'\u00B7'}, {"bull", U'\u2022'},
-    {"yen", U'\u00A5'},  {"times", U'\u00D7'}, {"divide", U'\u00F7'}, {"deg", U'\u00B0'},
-    {"plusmn", U'\u00B1'}, {"sect", U'\u00A7'}, {"para", U'\u00B6'}, {"euro", U'\u20AC'},
-    {"larr", U'\u2190'}, {"rarr", U'\u2192'}, {"uarr", U'\u2191'}, {"darr", U'\u2193'},
+    {"amp", U'&'},         {"lt", U'<'},          {"gt", U'>'},          {"quot", U'"'},
+    {"apos", U'\''},       {"nbsp", U' '},        {"copy", U'\u00A9'},   {"reg", U'\u00AE'},
+    {"trade", U'\u2122'},  {"hellip", U'\u2026'}, {"mdash", U'\u2014'},  {"ndash", U'\u2013'},
+    {"lsquo", U'\u2018'},  {"rsquo", U'\u2019'},  {"ldquo", U'\u201C'},  {"rdquo", U'\u201D'},
+    {"laquo", U'\u00AB'},  {"raquo", U'\u00BB'},  {"middot", U'\u00B7'}, {"bull", U'\u2022'},
+    {"yen", U'\u00A5'},    {"times", U'\u00D7'},  {"divide", U'\u00F7'}, {"deg", U'\u00B0'},
+    {"plusmn", U'\u00B1'}, {"sect", U'\u00A7'},   {"para", U'\u00B6'},   {"euro", U'\u20AC'},
+    {"larr", U'\u2190'},   {"rarr", U'\u2192'},   {"uarr", U'\u2191'},   {"darr", U'\u2193'},
 }};
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
@@ -72,9 +72,9 @@ std::size_t ReadReference(std::string_view text, std::size_t at, char32_t& codeP
         for (char c : digits) {
             if (hex ? !g_ascii_isxdigit(c) : !g_ascii_isdigit(c))
                 return 0;
-            value = value * (hex ? 16 : 10) +
-                    static_cast<std::uint64_t>(hex ? g_ascii_xdigit_value(c)
-                                                   : g_ascii_digit_value(c));
+            value =
+                value * (hex ? 16 : 10) +
+                static_cast<std::uint64_t>(hex ? g_ascii_xdigit_value(c) : g_ascii_digit_value(c));
             if (value > 0x10FFFF)
                 value = 0x110000; // too large: kept out of range without overflowing
         }
@@ -248,6 +248,8 @@ private:
 
 } // namespace
 
-void AddHtmlText(std::string_view html, TextLines& lines) { HtmlText(lines).Run(html); }
+void AddHtmlText(std::string_view html, TextLines& lines) {
+    HtmlText(lines).Run(html);
+}
 
 } // namespace quorvane::sources

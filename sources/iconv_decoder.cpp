@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-iconv_t Handle(void* cd) { return static_cast<iconv_t>(cd); }
+iconv_t Handle(void* cd) {
+    return static_cast<iconv_t>(cd);
+}
 
 } // namespace
 
@@ -20,7 +22,9 @@ IconvDecoder::~IconvDecoder() {
         iconv_close(Handle(cd_));
 }
 
-bool IconvDecoder::Usable() const { return cd_ != reinterpret_cast<void*>(-1); }
+bool IconvDecoder::Usable() const {
+    return cd_ != reinterpret_cast<void*>(-1);
+}
 
 std::size_t IconvDecoder::Decode(std::string_view bytes, std::string& out, const SkipRule& skip,
                                  bool final, std::size_t* pending) {

@@ -27,8 +27,8 @@ public:
     // at the end is left unconverted and its length returned in `pending`, so that the caller
     // can carry it over to the next piece; otherwise it becomes U+FFFD. Returns the number of
     // replacements.
-    std::size_t Decode(std::string_view bytes, std::string& out, const SkipRule& skip,
-                       bool final, std::size_t* pending = nullptr);
+    std::size_t Decode(std::string_view bytes, std::string& out, const SkipRule& skip, bool final,
+                       std::size_t* pending = nullptr);
 
 private:
     void* cd_;

@@ -9,7 +9,9 @@ constexpr char kEscape = '\x1B';
 constexpr char kShiftOut = '\x0E';
 constexpr char kShiftIn = '\x0F';
 
-bool IsGraphic(unsigned char b) { return b >= 0x21 && b <= 0x7E; }
+bool IsGraphic(unsigned char b) {
+    return b >= 0x21 && b <= 0x7E;
+}
 
 // Reads the escape sequence at `text[i]` (an ESC). Returns its length and sets `set`, or
 // returns 0 when it designates nothing this decoder knows of.
@@ -34,7 +36,7 @@ std::size_t ReadDesignation(std::string_view text, std::size_t i, Set& set) {
         if (at(2) == '(') {
             // JIS X 0212; the long form of JIS X 0208 and its JIS X 0213 supersets; or the
             // Korean set of ISO-2022-JP-2.
-            set = at(3) == 'D' ? Set::Jis0212
+            set = at(3) == 'D'                                   ? Set::Jis0212
                   : at(3) == 'B' || at(3) == 'O' || at(3) == 'Q' ? Set::Jis0208
                                                                  : Set::Unknown;
             return 4;

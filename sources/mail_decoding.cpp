@@ -1,18 +1,37 @@
 #include "sources/mail_decoding.h"
 
 #include "sources/encoding_detector.h"
+#include "sources/utf8_text.h"
+
+#include <cstdint>
+#include <cstring>
 
 namespace quorvane::sources {
 namespace {
 
+bool IsSevenBit(std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0)
+            return false;
+    }
+    for (; left > 0; ++p, --left)
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return false;
+    return true;
+}
+
 bool FitsLabel(Encoding labelled, const EncodingDetector& detector) {
     switch (labelled) {
     case Encoding::Utf8:
-        return detector.ValidUtf8();
+        return detector.NearlyValidUtf8();
     case Encoding::EucJp:
-        return detector.ValidEucJp();
+        return detector.NearlyValidEucJp();
     case Encoding::Cp932:
-        return detector.ValidCp932();
+        return detector.NearlyValidCp932();
     case Encoding::Iso2022Jp:
         return detector.SevenBit();
     case Encoding::Utf16Le:
@@ -26,10 +45,18 @@ bool FitsLabel(Encoding labelled, const EncodingDetector& detector) {
 } // namespace
 
 Charset MailDecoding::Choose(std::string_view label, std::string_view bytes) {
+    const CharsetLabel read = ReadCharsetLabel(label);
+    // The labels of nearly all Japanese mail, when the bytes bear them out, need no detection.
+    if (read.kind == LabelKind::Known && read.charset.encoding == Encoding::Iso2022Jp &&
+        IsSevenBit(bytes))
+        return read.charset;
+    if (read.kind == LabelKind::Known && read.charset.encoding == Encoding::Utf8 &&
+        bytes.find('\x1B') == std::string_view::npos && ValidUtf8Prefix(bytes) == bytes.size())
+        return read.charset;
+
     EncodingDetector detector;
     detector.Feed(bytes);
     const Encoding detected = detector.Finish();
-    const CharsetLabel read = ReadCharsetLabel(label);
     if (read.kind != LabelKind::Known || !DecoderFor(read.charset).Usable())
         return {detected, {}};
     const Encoding labelled = read.charset.encoding;

@@ -21,8 +21,9 @@ public:
     //   - ISO-2022-JP escape sequences in 7-bit text, or valid multi-byte UTF-8, whatever the
     //     label says (old mailers label ISO-2022-JP "US-ASCII", web forms send UTF-8 labelled
     //     Shift_JIS);
-    //   - otherwise the label, when the bytes are valid in it (any text is valid in a charset
-    //     iconv decodes byte by byte), and detection when they are not.
+    //   - otherwise the label, when the bytes are valid in it but for a character cut short at
+    //     the end (any text is valid in a charset iconv decodes byte by byte), and detection
+    //     when they are not.
     [[nodiscard]] Charset Choose(std::string_view label, std::string_view bytes);
 
     // Appends the UTF-8 form of `bytes` read as `charset`; invalid sequences become U+FFFD.

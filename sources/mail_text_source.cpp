@@ -5,12 +5,20 @@
 
 namespace quorvane::sources {
 
-std::unique_ptr<MailTextSource> MailTextSource::Open(const std::string& path,
-                                                     const engine::TextOptions& options,
-                                                     int& error) {
+std::unique_ptr<engine::TextSource> MailTextSource::Open(const std::string& path,
+                                                         const engine::TextOptions& options,
+                                                         MailLineCache& cache, int& error) {
+    MailLineCache::Key key;
+    if (!ReadFileVersion(path, key.version, error))
+        return nullptr;
+    key.page = options.page;
+    key.messageMarker = options.messageMarker;
+    if (auto replay = cache.Replay(key))
+        return replay;
     std::unique_ptr<MailTextSource> source(new MailTextSource(options));
     if (!source->archive_.Open(path, error))
         return nullptr;
+    source->recorder_ = cache.Record(key);
     return source;
 }
 
@@ -23,9 +31,23 @@ bool MailTextSource::Next(std::string_view& line) {
 }
 
 bool MailTextSource::NextLine(std::string_view& line) {
+    if (!GiveLine(line)) {
+        if (recorder_ && error_ == 0)
+            recorder_->Finish();
+        recorder_.reset();
+        return false;
+    }
+    if (recorder_)
+        recorder_->AddLine(line);
+    return true;
+}
+
+bool MailTextSource::GiveLine(std::string_view& line) {
     while (!markerDue_ && pos_ >= page_.size()) {
         if (!LoadMessage())
             return false;
+        if (recorder_)
+            recorder_->AddMessage(info_);
     }
     if (markerDue_) {
         markerDue_ = false;

@@ -2,6 +2,7 @@
 
 #include "engine/text_source.h"
 #include "sources/mail_archive.h"
+#include "sources/mail_line_cache.h"
 #include "sources/message_lines.h"
 #include "sources/text_lines.h"
 
@@ -21,8 +22,11 @@ namespace quorvane::sources {
 class MailTextSource final : public engine::TextSource {
 public:
     // Returns nullptr and sets `error` when the file cannot be opened or its first line read.
-    [[nodiscard]] static std::unique_ptr<MailTextSource>
-    Open(const std::string& path, const engine::TextOptions& options, int& error);
+    // A reading that goes to the end is kept in `cache`; the lines kept there for the same
+    // version of the file are given again without parsing it.
+    [[nodiscard]] static std::unique_ptr<engine::TextSource>
+    Open(const std::string& path, const engine::TextOptions& options, MailLineCache& cache,
+         int& error);
 
     [[nodiscard]] bool Next(std::string_view& line) override;
     [[nodiscard]] int Error() const override { return error_; }
@@ -31,6 +35,7 @@ public:
 private:
     explicit MailTextSource(const engine::TextOptions& options) : options_(options) {}
     bool NextLine(std::string_view& line);
+    bool GiveLine(std::string_view& line);
     bool LoadMessage();
     void SetInfo(const MessageSummary& summary);
     std::string PageText(std::string_view utf8) const;
@@ -46,6 +51,7 @@ private:
     engine::MessageInfo info_;
     MessageSummary summary_;
     std::string quoted_;
+    std::unique_ptr<MailLineCache::Recorder> recorder_;
     int error_ = 0;
 };
 

@@ -68,8 +68,7 @@ std::vector<GMimeHeader*> HeaderBlock(GMimeMessage* message) {
     });
     block.erase(std::unique(block.begin(), block.end(),
                             [](GMimeHeader* a, GMimeHeader* b) {
-                                return g_mime_header_get_offset(a) ==
-                                           g_mime_header_get_offset(b) &&
+                                return g_mime_header_get_offset(a) == g_mime_header_get_offset(b) &&
                                        g_mime_header_get_offset(a) >= 0;
                             }),
                 block.end());
@@ -98,7 +97,9 @@ std::string FormatAttachmentSize(std::uint64_t bytes) {
 
 MessageLines::MessageLines() : content_(g_byte_array_new()) {}
 
-MessageLines::~MessageLines() { g_byte_array_unref(content_); }
+MessageLines::~MessageLines() {
+    g_byte_array_unref(content_);
+}
 
 void MessageLines::Add(GMimeMessage* message, TextLines& lines, MessageSummary& summary) {
     summary.Clear();

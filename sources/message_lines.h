@@ -12,8 +12,8 @@ namespace quorvane::sources {
 
 // What the thread index needs of a message, decoded, in UTF-8.
 struct MessageSummary {
-    std::string messageId; // without the angle brackets
-    std::string inReplyTo; // the first message id of In-Reply-To
+    std::string messageId;               // without the angle brackets
+    std::string inReplyTo;               // the first message id of In-Reply-To
     std::vector<std::string> references; // oldest first
     std::string subject;
     std::string from;

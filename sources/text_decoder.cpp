@@ -8,7 +8,9 @@
 namespace quorvane::sources {
 namespace {
 
-bool IsEucByte(unsigned char b) { return b >= 0xA1 && b <= 0xFE; }
+bool IsEucByte(unsigned char b) {
+    return b >= 0xA1 && b <= 0xFE;
+}
 
 // A sequence glibc's EUC-JP-MS rejected: a well-formed character that has no mapping is passed
 // over whole, so that its trail bytes do not come out as characters of their own.
@@ -26,7 +28,9 @@ std::size_t SkipEucJp(std::string_view rest) {
     return 1;
 }
 
-std::size_t SkipByte(std::string_view) { return 1; }
+std::size_t SkipByte(std::string_view) {
+    return 1;
+}
 
 const char* EucJpCharsetName() {
     static const char* name = [] {
@@ -42,7 +46,9 @@ const char* Utf16Name(Encoding encoding) {
 
 } // namespace
 
-std::size_t SkipUtf16Unit(std::string_view rest) { return rest.size() >= 2 ? 2 : 1; }
+std::size_t SkipUtf16Unit(std::string_view rest) {
+    return rest.size() >= 2 ? 2 : 1;
+}
 
 TextDecoder::TextDecoder(const Charset& charset) : charset_(charset) {
     switch (charset.encoding) {
@@ -65,7 +71,9 @@ TextDecoder::TextDecoder(const Charset& charset) : charset_(charset) {
 
 TextDecoder::~TextDecoder() = default;
 
-bool TextDecoder::Usable() const { return !iconv_ || iconv_->Usable(); }
+bool TextDecoder::Usable() const {
+    return !iconv_ || iconv_->Usable();
+}
 
 std::size_t TextDecoder::Decode(std::string_view bytes, std::string& out) {
     const Encoding encoding = charset_.encoding;

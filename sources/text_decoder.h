@@ -32,7 +32,7 @@ public:
 
 private:
     Charset charset_;
-    std::unique_ptr<IconvDecoder> iconv_; // EUC-JP (also for ISO-2022-JP), UTF-16, Other
+    std::unique_ptr<IconvDecoder> iconv_;      // EUC-JP (also for ISO-2022-JP), UTF-16, Other
     std::unique_ptr<IconvDecoder> otherOrder_; // UTF-16 in the byte order its mark gives
     std::string scratch_;
 };

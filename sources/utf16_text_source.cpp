@@ -58,8 +58,8 @@ bool Utf16TextSource::Fill() {
             order_ = Encoding::Utf16Be;
             bytes.remove_prefix(2);
         }
-        decoder_ = std::make_unique<IconvDecoder>(order_ == Encoding::Utf16Be ? "UTF-16BE"
-                                                                              : "UTF-16LE");
+        decoder_ =
+            std::make_unique<IconvDecoder>(order_ == Encoding::Utf16Be ? "UTF-16BE" : "UTF-16LE");
     }
     eof_ = got == 0;
     if (!started_)

@@ -31,8 +31,7 @@ std::size_t MaximalSubpart(std::string_view text) {
         return 1;
     }
     std::size_t length = 1;
-    while (length <= need && length < text.size() && byte(length) >= low &&
-           byte(length) <= high) {
+    while (length <= need && length < text.size() && byte(length) >= low && byte(length) <= high) {
         ++length;
         low = 0x80;
         high = 0xBF;

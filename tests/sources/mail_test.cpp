@@ -74,8 +74,7 @@ TEST(Mail, MessagesBecomeTheirDecodedLines) {
          "\n"
          "<p>HTML version</p>\n"
          "--b1--\n",
-         {"Subject: alt", "Content-Type: multipart/alternative; boundary=\"b1\"", "",
-          "おしらせ"}},
+         {"Subject: alt", "Content-Type: multipart/alternative; boundary=\"b1\"", "", "おしらせ"}},
 
         {"an HTML-only message as its text",
          "Subject: html\n"
@@ -85,8 +84,8 @@ TEST(Mail, MessagesBecomeTheirDecodedLines) {
          "<body><p>Hello &amp; <b>welcome</b>,&nbsp;guest</p>\n"
          "<div>a&lt;2&gt;<br>line   3</div><script>var x = \"<p>\";</script>\n"
          "<ul><li>one</li><li>two &#x263A; &#12354;</li></ul></body></html>\n",
-         {"Subject: html", "Content-Type: text/html; charset=UTF-8", "",
-          "Hello & welcome, guest", "a<2>", "line 3", "one", "two ☺ あ"}},
+         {"Subject: html", "Content-Type: text/html; charset=UTF-8", "", "Hello & welcome, guest",
+          "a<2>", "line 3", "one", "two ☺ あ"}},
 
         {"attachments become one line each",
          "Subject: files\n"
@@ -109,9 +108,8 @@ TEST(Mail, MessagesBecomeTheirDecodedLines) {
          "\n"
          "iVBORw0KGgo=\n"
          "--mix--\n",
-         {"Subject: files", "Content-Type: multipart/mixed; boundary=\"mix\"", "",
-          "see attached", "[添付] 資料.pdf (application/pdf, 13 バイト)",
-          "[添付] (image/png, 8 バイト)"}},
+         {"Subject: files", "Content-Type: multipart/mixed; boundary=\"mix\"", "", "see attached",
+          "[添付] 資料.pdf (application/pdf, 13 バイト)", "[添付] (image/png, 8 バイト)"}},
 
         {"folded Received and Subject are unfolded into one line each",
          "Received: from mail.example.jp (mail.example.jp [192.0.2.1])\n"
@@ -153,12 +151,12 @@ TEST(Mail, MessagesBecomeTheirDecodedLines) {
 
         {"damaged messages keep their readable text, and the archive goes on",
          "From a@example.jp Mon Jan  1 10:00:00 2024\n"
-         "Subject: truncated base64\n"
+         "Subject: truncated base64, cut inside a character\n"
          "Content-Type: text/plain; charset=UTF-8\n"
          "Content-Transfer-Encoding: base64\n"
          "\n"
          "5pel5pys6Kqe44Gu5pys5paH\n"
-         "5pe\n"
+         "YeaX\n"
          "\n"
          "From b@example.jp Mon Jan  1 10:00:00 2024\n"
          "Subject: wrong charset\n"
@@ -186,18 +184,35 @@ TEST(Mail, MessagesBecomeTheirDecodedLines) {
          "Subject: last\n"
          "\n"
          "end\n",
-         {"Message:", "Subject: truncated base64", "Content-Type: text/plain; charset=UTF-8",
-          "Content-Transfer-Encoding: base64", "", "日本語の本文",
-          "Message:", "Subject: wrong charset",
-          "Content-Type: text/plain; charset=ISO-2022-JP", "", "件名の本文",
-          "Message:", "this first line is no header", "it is kept as text",
-          "Message:", "Subject: missing boundary",
-          "Content-Type: multipart/mixed; boundary=\"never\"", "", "still readable",
-          "Message:", "\x01\x02 no header either",
-          "Message:", "Subject: last", "", "end"}},
+         {"Message:",
+          "Subject: truncated base64, cut inside a character",
+          "Content-Type: text/plain; charset=UTF-8",
+          "Content-Transfer-Encoding: base64",
+          "",
+          "日本語の本文a\uFFFD",
+          "Message:",
+          "Subject: wrong charset",
+          "Content-Type: text/plain; charset=ISO-2022-JP",
+          "",
+          "件名の本文",
+          "Message:",
+          "this first line is no header",
+          "it is kept as text",
+          "Message:",
+          "Subject: missing boundary",
+          "Content-Type: multipart/mixed; boundary=\"never\"",
+          "",
+          "still readable",
+          "Message:",
+          "\x01\x02 no header either",
+          "Message:",
+          "Subject: last",
+          "",
+          "end"}},
 
         {"a single file that is no message at all is its text",
-         "just a note\nwith two lines\n", {"just a note", "with two lines"}},
+         "just a note\nwith two lines\n",
+         {"just a note", "with two lines"}},
     };
     testing::TempFolder dir;
     int number = 0;
@@ -205,7 +220,9 @@ TEST(Mail, MessagesBecomeTheirDecodedLines) {
         SCOPED_TRACE(c.why);
         const std::string path = dir / ("mail" + std::to_string(number++) + ".eml");
         testing::WriteBytes(path, c.mail);
+        // Read twice, as the run reads its inputs: parsed while counting, then replayed.
         FileTextSources sources;
+        EXPECT_EQ(testing::ReadSource(sources, path, MailOptions()), c.lines);
         EXPECT_EQ(testing::ReadSource(sources, path, MailOptions()), c.lines);
     }
 }
@@ -213,56 +230,58 @@ TEST(Mail, MessagesBecomeTheirDecodedLines) {
 TEST(Mail, TellsWhichMessageEachLineBelongsTo) {
     testing::TempFolder dir;
     const std::string path = dir / "thread.mbox";
-    testing::WriteBytes(path,
-                        "From a@example.jp Mon Jan  1 10:00:00 2024\n"
-                        "Message-ID: <root@example.jp>\n"
-                        "From: =?UTF-8?B?5bGx55Sw?= <yamada@example.jp>\n"
-                        "Date: Mon, 1 Jan 2024 10:00:00 +0900\n"
-                        "Subject: =?UTF-8?B?5Lu25ZCN4piD?=\n"
-                        "\n"
-                        "first\n"
-                        "\n"
-                        "From b@example.jp Mon Jan  1 11:00:00 2024\n"
-                        "Message-ID: <reply@example.jp>\n"
-                        "In-Reply-To: <root@example.jp> (yamada)\n"
-                        "References: <older@example.jp>\n"
-                        "   <root@example.jp>\n"
-                        "Subject: Re: x\n"
-                        "\n"
-                        "second\n");
+    testing::WriteBytes(path, "From a@example.jp Mon Jan  1 10:00:00 2024\n"
+                              "Message-ID: <root@example.jp>\n"
+                              "From: =?UTF-8?B?5bGx55Sw?= <yamada@example.jp>\n"
+                              "Date: Mon, 1 Jan 2024 10:00:00 +0900\n"
+                              "Subject: =?UTF-8?B?5Lu25ZCN4piD?=\n"
+                              "\n"
+                              "first\n"
+                              "\n"
+                              "From b@example.jp Mon Jan  1 11:00:00 2024\n"
+                              "Message-ID: <reply@example.jp>\n"
+                              "In-Reply-To: <root@example.jp> (yamada)\n"
+                              "References: <older@example.jp>\n"
+                              "   <root@example.jp>\n"
+                              "Subject: Re: x\n"
+                              "\n"
+                              "second\n");
     FileTextSources sources;
-    int error = 0;
-    auto source = sources.Open(path, engine::TextRole::Input,
-                               MailOptions(engine::PageEncoding::ShiftJis), error);
-    ASSERT_NE(source, nullptr);
-    EXPECT_EQ(source->Message(), nullptr) << "no line given yet";
-    std::vector<std::pair<std::string, std::uint64_t>> lines;
-    std::string_view line;
-    while (source->Next(line)) {
-        ASSERT_NE(source->Message(), nullptr);
-        lines.emplace_back(line, source->Message()->number);
-        if (line == "first") {
-            const engine::MessageInfo& info = *source->Message();
-            EXPECT_EQ(info.messageId, "root@example.jp");
-            EXPECT_EQ(info.from, "\x8E\x52\x93\x63 <yamada@example.jp>"); // 山田
-            EXPECT_EQ(info.subject, "\x8C\x8F\x96\xBC&#9731;"); // in the page's encoding
-            EXPECT_EQ(info.date, "Mon, 1 Jan 2024 10:00:00 +0900");
-            EXPECT_TRUE(info.references.empty());
+    for (const char* pass : {"parsed", "replayed"}) {
+        SCOPED_TRACE(pass);
+        int error = 0;
+        auto source = sources.Open(path, engine::TextRole::Input,
+                                   MailOptions(engine::PageEncoding::ShiftJis), error);
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->Message(), nullptr) << "no line given yet";
+        std::vector<std::pair<std::string, std::uint64_t>> lines;
+        std::string_view line;
+        while (source->Next(line)) {
+            ASSERT_NE(source->Message(), nullptr);
+            lines.emplace_back(line, source->Message()->number);
+            if (line == "first") {
+                const engine::MessageInfo& info = *source->Message();
+                EXPECT_EQ(info.messageId, "root@example.jp");
+                EXPECT_EQ(info.from, "\x8E\x52\x93\x63 <yamada@example.jp>"); // 山田
+                EXPECT_EQ(info.subject, "\x8C\x8F\x96\xBC&#9731;"); // in the page's encoding
+                EXPECT_EQ(info.date, "Mon, 1 Jan 2024 10:00:00 +0900");
+                EXPECT_TRUE(info.references.empty());
+            }
+            if (line == "second") {
+                const engine::MessageInfo& info = *source->Message();
+                EXPECT_EQ(info.messageId, "reply@example.jp");
+                EXPECT_EQ(info.inReplyTo, "root@example.jp");
+                EXPECT_EQ(info.references,
+                          (std::vector<std::string>{"older@example.jp", "root@example.jp"}));
+                EXPECT_EQ(info.subject, "Re: x");
+            }
         }
-        if (line == "second") {
-            const engine::MessageInfo& info = *source->Message();
-            EXPECT_EQ(info.messageId, "reply@example.jp");
-            EXPECT_EQ(info.inReplyTo, "root@example.jp");
-            EXPECT_EQ(info.references,
-                      (std::vector<std::string>{"older@example.jp", "root@example.jp"}));
-            EXPECT_EQ(info.subject, "Re: x");
-        }
+        EXPECT_EQ(source->Error(), 0);
+        ASSERT_EQ(lines.size(), 14u);
+        EXPECT_EQ(lines[0], (std::pair<std::string, std::uint64_t>{"Message:", 1}));
+        EXPECT_EQ(lines[7], (std::pair<std::string, std::uint64_t>{"Message:", 2}));
+        EXPECT_EQ(lines[13], (std::pair<std::string, std::uint64_t>{"second", 2}));
     }
-    EXPECT_EQ(source->Error(), 0);
-    ASSERT_EQ(lines.size(), 14u);
-    EXPECT_EQ(lines[0], (std::pair<std::string, std::uint64_t>{"Message:", 1}));
-    EXPECT_EQ(lines[7], (std::pair<std::string, std::uint64_t>{"Message:", 2}));
-    EXPECT_EQ(lines[13], (std::pair<std::string, std::uint64_t>{"second", 2}));
 }
 
 } // namespace
