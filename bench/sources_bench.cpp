@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     auto cleanUp = [&] { fs::remove(out); };
     bool ok = true;
     double rates[3] = {};
+    double cpuRates[3] = {};
     for (std::size_t i = 0; i < 3; ++i) {
         const Case& c = cases[i];
         const double mib = static_cast<double>(fs::file_size(c.path)) / (1024.0 * 1024.0);
@@ -105,18 +106,22 @@ int main(int argc, char** argv) {
         bench::Measurement run = bench::Measure(
             repeat, [&] { return ReadTwice(c.path, c.options); }, cleanUp);
         const double yardRate = mib / yard.seconds;
+        const double yardCpuRate = mib / yard.cpuSeconds;
         rates[i] = mib / run.seconds;
+        cpuRates[i] = mib / run.cpuSeconds;
         const double peakMiB = static_cast<double>(run.peakKiB) / 1024.0;
-        std::printf("%-20s %7.1f MiB  yardstick %7.1f MiB/s  sources %7.1f MiB/s (%.2fx) "
-                    "%6.1f MiB peak%s\n",
-                    c.name, mib, yardRate, rates[i], rates[i] / yardRate, peakMiB,
+        std::printf("%-18s %6.1f MiB  yardstick %6.1f MiB/s (cpu %6.1f)  sources %6.1f MiB/s "
+                    "(cpu %6.1f)  %.2fx (cpu %.2fx)  %5.1f MiB peak%s\n",
+                    c.name, mib, yardRate, yardCpuRate, rates[i], cpuRates[i],
+                    rates[i] / yardRate, cpuRates[i] / yardCpuRate, peakMiB,
                     peakMiB < 64 ? "" : "  OVER 64 MiB");
         std::fflush(stdout);
         ok &= yard.ok && run.ok && peakMiB < 64;
     }
     const double slower = rates[1] / rates[2] - 1.0;
-    std::printf("Auto against Cp932 on code page 932 text: %+.1f%% time%s\n", slower * 100.0,
-                slower <= 0.05 ? "" : "  (over 5%)");
+    const double cpuSlower = cpuRates[1] / cpuRates[2] - 1.0;
+    std::printf("Auto against Cp932 on code page 932 text: %+.1f%% time (cpu %+.1f%%)%s\n",
+                slower * 100.0, cpuSlower * 100.0, cpuSlower <= 0.05 ? "" : "  (over 5%)");
     fs::remove_all(work);
     return ok ? 0 : 1;
 }

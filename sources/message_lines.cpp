@@ -1,6 +1,5 @@
 #include "sources/message_lines.h"
 
-#include "sources/encoding_detector.h"
 #include "sources/header_text.h"
 #include "sources/html_text.h"
 #include "sources/utf8_text.h"
@@ -46,7 +45,7 @@ std::vector<std::string> MessageIds(GMimeHeaderList* headers, const char* name) 
     if (!references)
         return ids;
     for (int i = 0; i < g_mime_references_length(references); ++i)
-        ids.emplace_back(g_mime_references_get_message_id(references, i));
+        AppendValidUtf8(g_mime_references_get_message_id(references, i), ids.emplace_back());
     g_mime_references_free(references);
     return ids;
 }
@@ -73,6 +72,16 @@ std::vector<GMimeHeader*> HeaderBlock(GMimeMessage* message) {
                             }),
                 block.end());
     return block;
+}
+
+// The charset label of the message's first body part, or "".
+std::string_view BodyCharsetLabel(GMimeMessage* message) {
+    GMimeObject* part = g_mime_message_get_mime_part(message);
+    while (part && GMIME_IS_MULTIPART(part) &&
+           g_mime_multipart_get_count(GMIME_MULTIPART(part)) > 0)
+        part = g_mime_multipart_get_part(GMIME_MULTIPART(part), 0);
+    const char* label = part ? g_mime_object_get_content_type_parameter(part, "charset") : nullptr;
+    return label ? label : "";
 }
 
 bool HasHighByte(std::string_view text) {
@@ -113,15 +122,18 @@ void MessageLines::AddHeaders(GMimeMessage* message, TextLines& lines, MessageSu
     GMimeHeaderList* headers = g_mime_object_get_header_list(GMIME_OBJECT(message));
     const std::vector<GMimeHeader*> block = HeaderBlock(message);
 
-    // Raw 8-bit header text has no label; the header block as a whole is the best evidence of
-    // its encoding.
-    EncodingDetector detector;
+    // Raw 8-bit header text has no label of its own. The mailer that wrote it raw most likely
+    // wrote the body in the same charset, so the body's label is taken when the header bytes
+    // bear it out; otherwise the header block as a whole is detected.
+    std::string raw8Bit;
     for (GMimeHeader* header : block) {
-        const char* raw = g_mime_header_get_raw_value(header);
-        if (raw && HasHighByte(raw))
-            detector.Feed(raw);
+        for (const char* raw :
+             {g_mime_header_get_name(header), g_mime_header_get_raw_value(header)})
+            if (raw && HasHighByte(raw))
+                raw8Bit += raw;
     }
-    const Charset rawCharset{detector.Finish(), {}};
+    const Charset rawCharset =
+        raw8Bit.empty() ? Charset{} : decoding_.Choose(BodyCharsetLabel(message), raw8Bit);
 
     std::string line;
     for (GMimeHeader* header : block) {
@@ -129,7 +141,11 @@ void MessageLines::AddHeaders(GMimeMessage* message, TextLines& lines, MessageSu
         const char* raw = g_mime_header_get_raw_value(header);
         const std::string value =
             DecodeHeaderValue(UnfoldHeaderValue(raw ? raw : ""), rawCharset, decoding_);
-        line = name ? name : "";
+        line.clear();
+        if (name && HasHighByte(name))
+            decoding_.Decode(rawCharset, name, line); // "件名" from a Japanese mailer
+        else
+            line = name ? name : "";
         line += ':';
         if (!value.empty()) {
             line += ' ';
@@ -145,7 +161,7 @@ void MessageLines::AddHeaders(GMimeMessage* message, TextLines& lines, MessageSu
         keep("Date", summary.date);
     }
     if (const char* id = g_mime_message_get_message_id(message))
-        summary.messageId = id;
+        AppendValidUtf8(id, summary.messageId);
     if (headers) {
         std::vector<std::string> replyTo = MessageIds(headers, "In-Reply-To");
         if (!replyTo.empty())
@@ -235,7 +251,7 @@ void MessageLines::AddAttachment(GMimeObject* part, TextLines& lines) {
         line += ' ';
     }
     line += '(';
-    line += MimeType(part);
+    AppendValidUtf8(MimeType(part), line);
     line += ", ";
     line += FormatAttachmentSize(GMIME_STREAM_NULL(counter.get())->written);
     line += ')';

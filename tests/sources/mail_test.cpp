@@ -41,6 +41,20 @@ TEST(Mail, MessagesBecomeTheirDecodedLines) {
          "\x1B$B$3$s$K$A$O\x1B(B\r\n",
          {"Subject: ラベルなし", "Date: Tue, 2 Jan 2024 09:00:00 +0900", "", "こんにちは"}},
 
+        {"raw Shift_JIS headers, detected",
+         "Subject: \x8C\x8F\x96\xBC\x83\x65\x83\x58\x83\x67\n"
+         "From: \x8E\x52\x93\x63 <yamada@example.jp>\n"
+         "\n"
+         "\x96\x7B\x95\xB6\x82\xC5\x82\xB7\n",
+         {"Subject: 件名テスト", "From: 山田 <yamada@example.jp>", "", "本文です"}},
+
+        {"raw EUC-JP headers, too short to detect, read with the body's label",
+         "Subject: \xB7\xEF\xCC\xBE\xA5\xC6\xA5\xB9\xA5\xC8\n"
+         "Content-Type: text/plain; charset=euc-jp\n"
+         "\n"
+         "\xCB\xDC\xCA\xB8\xA4\xC7\xA4\xB9\n",
+         {"Subject: 件名テスト", "Content-Type: text/plain; charset=euc-jp", "", "本文です"}},
+
         {"UTF-8 in base64; a subject cut inside a character across two encoded words",
          "Subject: =?UTF-8?B?5pel5g==?= =?UTF-8?B?nKzoqp7jga7ku7blkI0=?=\n"
          "Content-Type: text/plain; charset=UTF-8\n"
