@@ -100,18 +100,10 @@ bool RunCase(const Case& c, const fs::path& out, int repeat) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::uint64_t sizeMiB = 200;
-    int repeat = 3;
-    fs::path root = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string option = argv[i];
-        if (option == "--size-mib")
-            sizeMiB = std::strtoull(argv[i + 1], nullptr, 10);
-        else if (option == "--dir")
-            root = argv[i + 1];
-        else if (option == "--repeat")
-            repeat = std::atoi(argv[i + 1]);
-    }
+    const bench::BenchOptions options = bench::ReadBenchOptions(argc, argv);
+    const std::uint64_t sizeMiB = options.sizeMiB;
+    const int repeat = options.repeat;
+    const fs::path& root = options.root;
     const fs::path work = root / ("quorvane-bench-" + std::to_string(getpid()));
     const fs::path in = work / "in";
     const fs::path out = work / "out";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +37,22 @@ Measurement Measure(int repeat, const std::function<bool()>& work,
         best.peakKiB = std::max(best.peakKiB, usage.ru_maxrss);
     }
     return best;
+}
+
+BenchOptions ReadBenchOptions(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    BenchOptions options;
+    options.root = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--size-mib")
+            options.sizeMiB = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (option == "--dir")
+            options.root = argv[i + 1];
+        else if (option == "--repeat")
+            options.repeat = std::atoi(argv[i + 1]);
+    }
+    return options;
 }
 
 } // namespace quorvane::bench

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 
 namespace quorvane::bench {
@@ -16,5 +18,15 @@ struct Measurement {
 // every run returned true.
 Measurement Measure(int repeat, const std::function<bool()>& work,
                     const std::function<void()>& cleanUp);
+
+// The options both benchmarks take: --size-mib N (of the largest input), --dir DIR (where the
+// inputs are generated; /dev/shm by default), --repeat N (runs of each case).
+struct BenchOptions {
+    std::uint64_t sizeMiB = 200;
+    int repeat = 3;
+    std::filesystem::path root;
+};
+
+[[nodiscard]] BenchOptions ReadBenchOptions(int argc, char** argv);
 
 } // namespace quorvane::bench

@@ -14,6 +14,22 @@ inline bool WordHasByte(std::uint64_t word, unsigned char byte) {
     return ((x - kOnes) & ~x & kHighs) != 0;
 }
 
+// True when no byte of `text` is above 7F.
+inline bool IsSevenBit(std::string_view text) {
+    const char* p = text.data();
+    std::size_t left = text.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0)
+            return false;
+    }
+    for (; left > 0; ++p, --left)
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return false;
+    return true;
+}
+
 // True when `text` is ASCII without ESC or SO: text that reads alike in every encoding of
 // texts but UTF-16, so that no encoding needs to be known to pass it on.
 inline bool IsPlainAscii(std::string_view text) {

@@ -87,13 +87,6 @@ bool AllBlank(std::string_view text) {
     return true;
 }
 
-bool HasHighByte(std::string_view text) {
-    for (unsigned char c : text)
-        if (c >= 0x80)
-            return true;
-    return false;
-}
-
 } // namespace
 
 std::string UnfoldHeaderValue(std::string_view raw) {
@@ -126,7 +119,7 @@ std::string DecodeHeaderValue(std::string_view unfolded, const Charset& rawChars
     std::string_view text = unfolded;
     if (!IsPlainAscii(unfolded)) {
         const Charset charset =
-            HasHighByte(unfolded) ? rawCharset : Charset{Encoding::Iso2022Jp, {}};
+            IsSevenBit(unfolded) ? Charset{Encoding::Iso2022Jp, {}} : rawCharset;
         decoding.Decode(charset, unfolded, raw);
         text = raw;
     }

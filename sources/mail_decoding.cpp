@@ -1,28 +1,11 @@
 #include "sources/mail_decoding.h"
 
+#include "sources/ascii_scan.h"
 #include "sources/encoding_detector.h"
 #include "sources/utf8_text.h"
 
-#include <cstdint>
-#include <cstring>
-
 namespace quorvane::sources {
 namespace {
-
-bool IsSevenBit(std::string_view bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    for (; left >= 8; p += 8, left -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        if ((word & 0x8080808080808080ULL) != 0)
-            return false;
-    }
-    for (; left > 0; ++p, --left)
-        if (static_cast<unsigned char>(*p) >= 0x80)
-            return false;
-    return true;
-}
 
 bool FitsLabel(Encoding labelled, const EncodingDetector& detector) {
     switch (labelled) {

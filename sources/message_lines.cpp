@@ -1,5 +1,6 @@
 #include "sources/message_lines.h"
 
+#include "sources/ascii_scan.h"
 #include "sources/header_text.h"
 #include "sources/html_text.h"
 #include "sources/utf8_text.h"
@@ -84,13 +85,6 @@ std::string_view BodyCharsetLabel(GMimeMessage* message) {
     return label ? label : "";
 }
 
-bool HasHighByte(std::string_view text) {
-    for (unsigned char c : text)
-        if (c >= 0x80)
-            return true;
-    return false;
-}
-
 } // namespace
 
 std::string FormatAttachmentSize(std::uint64_t bytes) {
@@ -129,7 +123,7 @@ void MessageLines::AddHeaders(GMimeMessage* message, TextLines& lines, MessageSu
     for (GMimeHeader* header : block) {
         for (const char* raw :
              {g_mime_header_get_name(header), g_mime_header_get_raw_value(header)})
-            if (raw && HasHighByte(raw))
+            if (raw && !IsSevenBit(raw))
                 raw8Bit += raw;
     }
     const Charset rawCharset =
@@ -142,7 +136,7 @@ void MessageLines::AddHeaders(GMimeMessage* message, TextLines& lines, MessageSu
         const std::string value =
             DecodeHeaderValue(UnfoldHeaderValue(raw ? raw : ""), rawCharset, decoding_);
         line.clear();
-        if (name && HasHighByte(name))
+        if (name && !IsSevenBit(name))
             decoding_.Decode(rawCharset, name, line); // "件名" from a Japanese mailer
         else
             line = name ? name : "";
