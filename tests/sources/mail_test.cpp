@@ -182,6 +182,9 @@ TEST(Mail, MessagesBecomeTheirDecodedLines) {
          "this first line is no header\n"
          "it is kept as text\n"
          "\n"
+         "From e@example.jp Mon Jan  1 10:00:00 2024\n"
+         "\x01\x02 no header either\n"
+         "\n"
          "From d@example.jp Mon Jan  1 10:00:00 2024\n"
          "Subject: missing boundary\n"
          "Content-Type: multipart/mixed; boundary=\"never\"\n"
@@ -190,9 +193,6 @@ TEST(Mail, MessagesBecomeTheirDecodedLines) {
          "Content-Type: text/plain\n"
          "\n"
          "still readable\n"
-         "\n"
-         "From e@example.jp Mon Jan  1 10:00:00 2024\n"
-         "\x01\x02 no header either\n"
          "\n"
          "From f@example.jp Mon Jan  1 10:00:00 2024\n"
          "Subject: last\n"
@@ -213,12 +213,12 @@ TEST(Mail, MessagesBecomeTheirDecodedLines) {
           "this first line is no header",
           "it is kept as text",
           "Message:",
+          "\x01\x02 no header either",
+          "Message:",
           "Subject: missing boundary",
           "Content-Type: multipart/mixed; boundary=\"never\"",
           "",
           "still readable",
-          "Message:",
-          "\x01\x02 no header either",
           "Message:",
           "Subject: last",
           "",
