@@ -12,10 +12,10 @@ namespace quorvane::bench {
 
 Measurement Measure(int repeat, const std::function<bool()>& work,
                     const std::function<void()>& cleanUp) {
+    auto toSeconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
     Measurement best;
-    best.seconds = 1e30;
-    best.cpuSeconds = 1e30;
-    best.ok = true;
     for (int i = 0; i < repeat; ++i) {
         cleanUp();
         auto start = std::chrono::steady_clock::now();
@@ -25,18 +25,22 @@ Measurement Measure(int repeat, const std::function<bool()>& work,
         int status = 0;
         struct rusage usage {};
         wait4(child, &status, 0, &usage);
-        double seconds =
+        Measurement run;
+        run.seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best.ok &= WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        best.seconds = std::min(best.seconds, seconds);
-        auto toSeconds = [](const timeval& time) {
-            return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-        };
-        best.cpuSeconds =
-            std::min(best.cpuSeconds, toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime));
-        best.peakKiB = std::max(best.peakKiB, usage.ru_maxrss);
+        run.cpuSeconds = toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+        run.peakKiB = usage.ru_maxrss;
+        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        KeepBest(best, run);
     }
     return best;
+}
+
+void KeepBest(Measurement& best, const Measurement& next) {
+    best.seconds = std::min(best.seconds, next.seconds);
+    best.cpuSeconds = std::min(best.cpuSeconds, next.cpuSeconds);
+    best.peakKiB = std::max(best.peakKiB, next.peakKiB);
+    best.ok &= next.ok;
 }
 
 BenchOptions ReadBenchOptions(int argc, char** argv) {

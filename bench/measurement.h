@@ -7,10 +7,10 @@
 namespace quorvane::bench {
 
 struct Measurement {
-    double seconds = 0;    // wall-clock time
-    double cpuSeconds = 0; // user and system time, which other work on the machine skews less
+    double seconds = 1e30;    // wall-clock time
+    double cpuSeconds = 1e30; // user and system time, which other work on the machine skews less
     long peakKiB = 0;
-    bool ok = false;
+    bool ok = true;
 };
 
 // Runs `work` `repeat` times, each in a child process of its own so that its peak resident
@@ -18,6 +18,9 @@ struct Measurement {
 // every run returned true.
 Measurement Measure(int repeat, const std::function<bool()>& work,
                     const std::function<void()>& cleanUp);
+
+// Folds `next` into `best`: the lower times, the higher peak, ok only when both are.
+void KeepBest(Measurement& best, const Measurement& next);
 
 // The options both benchmarks take: --size-mib N (of the largest input), --dir DIR (where the
 // inputs are generated; /dev/shm by default), --repeat N (runs of each case).

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -85,18 +86,31 @@ int main(int argc, char** argv) {
         {"CP932 text, Auto", text, automatic},
     };
 
+    // Rounds of every case in turn, the best of each kept: on a shared machine the cases then
+    // meet the same disturbances.
     const std::string out = (work / "yardstick.htm").string();
     auto cleanUp = [&] { fs::remove(out); };
+    constexpr std::size_t kCases = std::size(cases);
+    bench::Measurement yards[kCases];
+    bench::Measurement runs[kCases];
+    for (int round = 0; round < repeat; ++round) {
+        for (std::size_t i = 0; i < kCases; ++i) {
+            const Case& c = cases[i];
+            bench::KeepBest(yards[i],
+                            bench::Measure(
+                                1, [&] { return bench::RunYardstick(c.path, out); }, cleanUp));
+            bench::KeepBest(runs[i], bench::Measure(
+                                         1, [&] { return ReadTwice(c.path, c.options); }, cleanUp));
+        }
+    }
     bool ok = true;
-    double rates[3] = {};
-    double cpuRates[3] = {};
-    for (std::size_t i = 0; i < 3; ++i) {
+    double rates[kCases] = {};
+    double cpuRates[kCases] = {};
+    for (std::size_t i = 0; i < kCases; ++i) {
         const Case& c = cases[i];
+        const bench::Measurement& yard = yards[i];
+        const bench::Measurement& run = runs[i];
         const double mib = static_cast<double>(fs::file_size(c.path)) / (1024.0 * 1024.0);
-        bench::Measurement yard = bench::Measure(
-            repeat, [&] { return bench::RunYardstick(c.path, out); }, cleanUp);
-        bench::Measurement run = bench::Measure(
-            repeat, [&] { return ReadTwice(c.path, c.options); }, cleanUp);
         const double yardRate = mib / yard.seconds;
         const double yardCpuRate = mib / yard.cpuSeconds;
         rates[i] = mib / run.seconds;
@@ -104,10 +118,8 @@ int main(int argc, char** argv) {
         const double peakMiB = static_cast<double>(run.peakKiB) / 1024.0;
         std::printf("%-18s %6.1f MiB  yardstick %6.1f MiB/s (cpu %6.1f)  sources %6.1f MiB/s "
                     "(cpu %6.1f)  %.2fx (cpu %.2fx)  %5.1f MiB peak%s\n",
-                    c.name, mib, yardRate, yardCpuRate, rates[i], cpuRates[i],
-                    rates[i] / yardRate, cpuRates[i] / yardCpuRate, peakMiB,
-                    peakMiB < 64 ? "" : "  OVER 64 MiB");
-        std::fflush(stdout);
+                    c.name, mib, yardRate, yardCpuRate, rates[i], cpuRates[i], rates[i] / yardRate,
+                    cpuRates[i] / yardCpuRate, peakMiB, peakMiB < 64 ? "" : "  OVER 64 MiB");
         ok &= yard.ok && run.ok && peakMiB < 64;
     }
     const double slower = rates[1] / rates[2] - 1.0;

@@ -27,13 +27,20 @@ private:
     std::string text_;
 };
 
+// The position of the first CR or LF at or after `from`, or the size of `text`.
+inline std::size_t FindLineEnd(std::string_view text, std::size_t from) {
+    while (from < text.size() && text[from] != '\r' && text[from] != '\n')
+        ++from;
+    return from;
+}
+
 // Calls `onLine` with each line of `text` split at CR LF, lone CR or lone LF, the line end not
 // included; a final line end does not make an empty line after it.
 template <typename OnLine> void ForEachLine(std::string_view text, OnLine&& onLine) {
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t stop = text.find_first_of("\r\n", start);
-        if (stop == std::string_view::npos) {
+        std::size_t stop = FindLineEnd(text, start);
+        if (stop == text.size()) {
             onLine(text.substr(start));
             return;
         }
