@@ -23,10 +23,6 @@ std::unique_ptr<LineTextSource> LineTextSource::Open(const Setup& setup, int& er
 }
 
 void LineTextSource::Choose(Encoding encoding) {
-    // A file that gained a byte order mark since it was opened is read as it began.
-    if (encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be ||
-        encoding == Encoding::Other)
-        encoding = Encoding::Cp932;
     decided_ = true;
     const bool utf8Page = setup_.page == engine::PageEncoding::Utf8;
     passThrough_ = encoding == Encoding::Cp932 && !utf8Page;
@@ -42,6 +38,12 @@ bool LineTextSource::Decide() {
     if (!DetectFileEncoding(setup_.path, encoding, error)) {
         error_ = error;
         return false;
+    }
+    if (encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) {
+        // The file gained a byte order mark since it was opened, so it is not the version
+        // opened: read on as it began, and remember nothing.
+        Choose(Encoding::Cp932);
+        return true;
     }
     if (setup_.cache)
         setup_.cache->Remember(setup_.version, encoding);

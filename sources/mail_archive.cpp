@@ -114,7 +114,7 @@ MailArchive::Item MailArchive::Recover() {
         return Fail(errno);
     if (!ReadAt(textStart, static_cast<std::size_t>(next - textStart), unparsed_))
         return Fail(errno);
-    if (next < 0 || !MoreAt(next))
+    if (!MoreAt(next))
         finished_ = true;
     else
         StartParser(next);
