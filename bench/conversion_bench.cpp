@@ -5,18 +5,16 @@
 //   quorvane-bench [--size-mib N] [--dir DIR] [--repeat N]
 
 #include "bench/archive_generator.h"
+#include "bench/measurement.h"
 #include "bench/yardstick.h"
 #include "engine/run_conversion.h"
 #include "settings/defaults.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -40,36 +38,6 @@ public:
         std::fprintf(stderr, "%s\n", message.c_str());
     }
 };
-
-struct Measurement {
-    double seconds = 0;
-    long peakKiB = 0;
-    bool ok = false;
-};
-
-// Runs `work` in a child process; the fastest of `repeat` runs, the highest peak.
-Measurement Measure(int repeat, const std::function<bool()>& work,
-                    const std::function<void()>& cleanUp) {
-    Measurement best;
-    best.seconds = 1e30;
-    best.ok = true;
-    for (int i = 0; i < repeat; ++i) {
-        cleanUp();
-        auto start = std::chrono::steady_clock::now();
-        pid_t child = fork();
-        if (child == 0)
-            _exit(work() ? 0 : 1);
-        int status = 0;
-        struct rusage usage {};
-        wait4(child, &status, 0, &usage);
-        double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best.ok &= WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        best.seconds = std::min(best.seconds, seconds);
-        best.peakKiB = std::max(best.peakKiB, usage.ru_maxrss);
-    }
-    return best;
-}
 
 void RemovePages(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder))
@@ -95,7 +63,7 @@ struct Case {
 bool RunCase(const Case& c, const fs::path& out, int repeat) {
     const double mib = static_cast<double>(SizeOf(c.inputs)) / (1024.0 * 1024.0);
     auto cleanUp = [&] { RemovePages(out); };
-    Measurement yard = Measure(
+    bench::Measurement yard = bench::Measure(
         repeat,
         [&] {
             for (std::size_t i = 0; i < c.inputs.size(); ++i)
@@ -106,7 +74,7 @@ bool RunCase(const Case& c, const fs::path& out, int repeat) {
             return true;
         },
         cleanUp);
-    Measurement engine = Measure(
+    bench::Measurement engine = bench::Measure(
         repeat,
         [&] {
             SilentHost host;
@@ -132,18 +100,10 @@ bool RunCase(const Case& c, const fs::path& out, int repeat) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::uint64_t sizeMiB = 200;
-    int repeat = 3;
-    fs::path root = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string option = argv[i];
-        if (option == "--size-mib")
-            sizeMiB = std::strtoull(argv[i + 1], nullptr, 10);
-        else if (option == "--dir")
-            root = argv[i + 1];
-        else if (option == "--repeat")
-            repeat = std::atoi(argv[i + 1]);
-    }
+    const bench::BenchOptions options = bench::ReadBenchOptions(argc, argv);
+    const std::uint64_t sizeMiB = options.sizeMiB;
+    const int repeat = options.repeat;
+    const fs::path& root = options.root;
     const fs::path work = root / ("quorvane-bench-" + std::to_string(getpid()));
     const fs::path in = work / "in";
     const fs::path out = work / "out";

@@ -26,8 +26,9 @@ quorvane_require_packages() {
     fi
 }
 
-# The packages every build needs.
-QUORVANE_BUILD_PACKAGES=(cmake g++ make ninja-build libc6-dev libgtest-dev libgmock-dev)
+# The packages every build needs: GMime reads mail, uchardet has a say in telling EUC-JP text.
+QUORVANE_BUILD_PACKAGES=(cmake g++ make ninja-build libc6-dev libgtest-dev libgmock-dev
+                         pkg-config libgmime-3.0-dev libuchardet-dev)
 # The window program: Qt 6 Widgets and Qt's Japanese translation for the standard dialogs, GIO
 # for the desktop's file associations, a Japanese gothic font so that every caption renders,
 # and the C library's locale sources for the test of messages in the desktop's language.

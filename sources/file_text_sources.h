@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/text_source.h"
+#include "sources/encoding_cache.h"
+#include "sources/mail_line_cache.h"
+
+#include <memory>
+#include <string>
+
+namespace quorvane::sources {
+
+// The texts of a run, read from files: texts in code page 932, EUC-JP, ISO-2022-JP, UTF-8 or
+// UTF-16, detected or as chosen, converted into the page's encoding as they are read; and, in
+// mail mode, inputs that are mail archives (mbox) or single messages, given as the lines of
+// their decoded messages.
+//
+// One object serves one run on one thread: it keeps the encodings it detected, keyed by each
+// file's device, inode, size and modification time, so that a text opened again is not examined
+// again, and the lines of the mail input read last (in a temporary file), so that the second
+// reading of an input replays them. The sources it opens use that memory and must not outlive
+// it. Objects on different threads are independent.
+//
+//   FileTextSources sources;
+//   int error = 0;
+//   auto text = sources.Open("mail.txt", engine::TextRole::Input, options, error);
+//   std::string_view line;
+//   while (text && text->Next(line)) { ... }
+class FileTextSources final : public engine::TextSources {
+public:
+    FileTextSources();
+    ~FileTextSources() override;
+
+    [[nodiscard]] std::unique_ptr<engine::TextSource> Open(const std::string& path,
+                                                           engine::TextRole role,
+                                                           const engine::TextOptions& options,
+                                                           int& error) override;
+
+private:
+    std::unique_ptr<engine::TextSource> OpenText(const std::string& path,
+                                                 const engine::TextOptions& options, int& error);
+
+    EncodingCache cache_;
+    MailLineCache mailCache_;
+};
+
+} // namespace quorvane::sources

@@ -1,0 +1,125 @@
+#include "sources/iso2022jp.h"
+
+namespace quorvane::sources {
+namespace {
+
+enum class Set { Ascii, Katakana, Jis0208, Jis0212, Unknown };
+
+constexpr char kEscape = '\x1B';
+constexpr char kShiftOut = '\x0E';
+constexpr char kShiftIn = '\x0F';
+
+bool IsGraphic(unsigned char b) {
+    return b >= 0x21 && b <= 0x7E;
+}
+
+// Reads the escape sequence at `text[i]` (an ESC). Returns its length and sets `set`, or
+// returns 0 when it designates nothing this decoder knows of.
+std::size_t ReadDesignation(std::string_view text, std::size_t i, Set& set) {
+    auto at = [&](std::size_t k) { return i + k < text.size() ? text[i + k] : '\0'; };
+    if (at(1) == '(') {
+        if (at(2) == 'B' || at(2) == 'J' || at(2) == 'H') {
+            set = Set::Ascii;
+            return 3;
+        }
+        if (at(2) == 'I') {
+            set = Set::Katakana;
+            return 3;
+        }
+        return 0;
+    }
+    if (at(1) == '$') {
+        if (at(2) == '@' || at(2) == 'B') {
+            set = Set::Jis0208;
+            return 3;
+        }
+        if (at(2) == '(') {
+            // JIS X 0212; the long form of JIS X 0208 and its JIS X 0213 supersets; or the
+            // Korean set of ISO-2022-JP-2.
+            set = at(3) == 'D'                                   ? Set::Jis0212
+                  : at(3) == 'B' || at(3) == 'O' || at(3) == 'Q' ? Set::Jis0208
+                                                                 : Set::Unknown;
+            return 4;
+        }
+        if (at(2) == 'A') {
+            set = Set::Unknown; // the Chinese set of ISO-2022-JP-2
+            return 3;
+        }
+        return 0;
+    }
+    if (at(1) == '&' && at(2) == '@')
+        return 3; // announces JIS X 0208-1990; the designation follows
+    return 0;
+}
+
+} // namespace
+
+void AppendIso2022JpAsEucJp(std::string_view text, std::string& out) {
+    Set set = Set::Ascii;
+    Set beforeShift = Set::Ascii;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const auto b = static_cast<unsigned char>(c);
+        if (c == kEscape) {
+            std::size_t length = ReadDesignation(text, i, set);
+            if (length == 0) {
+                out += kInvalidEucJpByte;
+            } else {
+                i += length - 1;
+            }
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            set = Set::Ascii;
+            out += c;
+            continue;
+        }
+        if (c == kShiftOut) {
+            beforeShift = set;
+            set = Set::Katakana;
+            continue;
+        }
+        if (c == kShiftIn) {
+            set = beforeShift;
+            continue;
+        }
+        if (b >= 0x80) {
+            out += kInvalidEucJpByte;
+            continue;
+        }
+        switch (set) {
+        case Set::Ascii:
+            out += c;
+            break;
+        case Set::Katakana:
+            if (b >= 0x21 && b <= 0x5F) {
+                out += '\x8E';
+                out += static_cast<char>(b | 0x80);
+            } else {
+                out += c;
+            }
+            break;
+        case Set::Jis0208:
+        case Set::Jis0212:
+        case Set::Unknown:
+            if (!IsGraphic(b)) {
+                out += c; // a blank or a control character between the pairs
+            } else if (i + 1 < text.size() && IsGraphic(static_cast<unsigned char>(text[i + 1]))) {
+                if (set == Set::Unknown) {
+                    out += kInvalidEucJpByte;
+                } else {
+                    if (set == Set::Jis0212)
+                        out += '\x8F';
+                    out += static_cast<char>(b | 0x80);
+                    out += static_cast<char>(static_cast<unsigned char>(text[i + 1]) | 0x80);
+                }
+                ++i;
+            } else {
+                out += kInvalidEucJpByte; // half a character
+            }
+            break;
+        }
+    }
+}
+
+} // namespace quorvane::sources

@@ -1,0 +1,107 @@
+#include "sources/line_text_source.h"
+
+#include "sources/ascii_scan.h"
+#include "sources/file_detection.h"
+#include "sources/guarded_read.h"
+#include "sources/page_text.h"
+#include "sources/utf8_text.h"
+
+namespace quorvane::sources {
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+} // namespace
+
+std::unique_ptr<LineTextSource> LineTextSource::Open(const Setup& setup, int& error) {
+    std::unique_ptr<LineTextSource> source(new LineTextSource(setup));
+    if (!source->reader_.Open(setup.path, error))
+        return nullptr;
+    if (setup.encoding)
+        source->Choose(*setup.encoding);
+    return source;
+}
+
+void LineTextSource::Choose(Encoding encoding) {
+    decided_ = true;
+    const bool utf8Page = setup_.page == engine::PageEncoding::Utf8;
+    passThrough_ = encoding == Encoding::Cp932 && !utf8Page;
+    validateOnly_ = encoding == Encoding::Utf8 && utf8Page;
+    if (!passThrough_ && !validateOnly_)
+        decoder_ = std::make_unique<TextDecoder>(Charset{encoding, {}});
+    setup_.encoding = encoding;
+}
+
+bool LineTextSource::Decide() {
+    Encoding encoding = Encoding::Cp932;
+    int error = 0;
+    if (!DetectFileEncoding(setup_.path, encoding, error)) {
+        error_ = error;
+        return false;
+    }
+    if (encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) {
+        // The file gained a byte order mark since it was opened, so it is not the version
+        // opened: read on as it began, and remember nothing.
+        Choose(Encoding::Cp932);
+        return true;
+    }
+    if (setup_.cache)
+        setup_.cache->Remember(setup_.version, encoding);
+    Choose(encoding);
+    return true;
+}
+
+bool LineTextSource::Next(std::string_view& line) {
+    return ReadGuarded(error_, [&] { return NextLine(line); });
+}
+
+bool LineTextSource::NextLine(std::string_view& line) {
+    std::string_view raw;
+    if (!reader_.Next(raw)) {
+        if (!decided_ && reader_.Error() == 0 && setup_.cache) {
+            // Plain ASCII to the end: no rule but the last can hold.
+            setup_.cache->Remember(setup_.version, Encoding::Cp932);
+            decided_ = true;
+        }
+        return false;
+    }
+    if (firstLine_) {
+        firstLine_ = false;
+        if (decided_ && *setup_.encoding == Encoding::Utf8 && raw.starts_with(kUtf8Bom))
+            raw.remove_prefix(kUtf8Bom.size());
+    }
+    if (!decided_) {
+        if (IsPlainAscii(raw)) {
+            line = raw;
+            return true;
+        }
+        if (!Decide())
+            return false;
+    }
+    if (passThrough_) {
+        line = raw;
+        return true;
+    }
+    if (validateOnly_) {
+        if (ValidUtf8Prefix(raw) == raw.size()) {
+            line = raw;
+            return true;
+        }
+        utf8_.clear();
+        AppendValidUtf8(raw, utf8_);
+        line = utf8_;
+        return true;
+    }
+    utf8_.clear();
+    decoder_->Decode(raw, utf8_);
+    if (setup_.page == engine::PageEncoding::Utf8) {
+        line = utf8_;
+        return true;
+    }
+    page_.clear();
+    AppendPageText(utf8_, setup_.page, page_);
+    line = page_;
+    return true;
+}
+
+} // namespace quorvane::sources

@@ -1,0 +1,65 @@
+#include "sources/mail_decoding.h"
+
+#include "sources/ascii_scan.h"
+#include "sources/encoding_detector.h"
+#include "sources/utf8_text.h"
+
+namespace quorvane::sources {
+namespace {
+
+bool FitsLabel(Encoding labelled, const EncodingDetector& detector) {
+    switch (labelled) {
+    case Encoding::Utf8:
+        return detector.NearlyValidUtf8();
+    case Encoding::EucJp:
+        return detector.NearlyValidEucJp();
+    case Encoding::Cp932:
+        return detector.NearlyValidCp932();
+    case Encoding::Iso2022Jp:
+        return detector.SevenBit();
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be:
+    case Encoding::Other:
+        return true;
+    }
+    return true;
+}
+
+} // namespace
+
+Charset MailDecoding::Choose(std::string_view label, std::string_view bytes) {
+    const CharsetLabel read = ReadCharsetLabel(label);
+    // The labels of nearly all Japanese mail, when the bytes bear them out, need no detection.
+    if (read.kind == LabelKind::Known && read.charset.encoding == Encoding::Iso2022Jp &&
+        IsSevenBit(bytes))
+        return read.charset;
+    if (read.kind == LabelKind::Known && read.charset.encoding == Encoding::Utf8 &&
+        bytes.find('\x1B') == std::string_view::npos && ValidUtf8Prefix(bytes) == bytes.size())
+        return read.charset;
+
+    EncodingDetector detector;
+    detector.Feed(bytes);
+    const Encoding detected = detector.Finish();
+    if (read.kind != LabelKind::Known || !DecoderFor(read.charset).Usable())
+        return {detected, {}};
+    const Encoding labelled = read.charset.encoding;
+    const bool strongEvidence = detected == Encoding::Iso2022Jp || detected == Encoding::Utf8;
+    if (strongEvidence && labelled != detected)
+        return {detected, {}};
+    if (FitsLabel(labelled, detector))
+        return read.charset;
+    return {detected, {}};
+}
+
+void MailDecoding::Decode(const Charset& charset, std::string_view bytes, std::string& out) {
+    DecoderFor(charset).Decode(bytes, out);
+}
+
+TextDecoder& MailDecoding::DecoderFor(const Charset& charset) {
+    auto& slot = decoders_[{charset.encoding, charset.name}];
+    if (!slot)
+        slot = std::make_unique<TextDecoder>(charset);
+    return *slot;
+}
+
+} // namespace quorvane::sources

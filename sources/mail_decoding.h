@@ -1,0 +1,43 @@
+#pragma once
+
+#include "sources/charset.h"
+#include "sources/text_decoder.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace quorvane::sources {
+
+// Decodes the texts of mail (body parts, encoded words, raw header text) by their charset
+// labels, which are often missing or wrong in Japanese mail. Keeps one decoder per charset, so
+// that an archive of thousands of messages opens each converter once.
+class MailDecoding {
+public:
+    // The charset to read `bytes` with, given the label the mail puts on them:
+    //   - no label, US-ASCII, or one iconv does not know: detected, as for texts;
+    //   - ISO-2022-JP escape sequences in 7-bit text, or valid multi-byte UTF-8, whatever the
+    //     label says (old mailers label ISO-2022-JP "US-ASCII", web forms send UTF-8 labelled
+    //     Shift_JIS);
+    //   - otherwise the label, when the bytes are valid in it but for a character cut short at
+    //     the end (any text is valid in a charset iconv decodes byte by byte), and detection
+    //     when they are not.
+    [[nodiscard]] Charset Choose(std::string_view label, std::string_view bytes);
+
+    // Appends the UTF-8 form of `bytes` read as `charset`; invalid sequences become U+FFFD.
+    void Decode(const Charset& charset, std::string_view bytes, std::string& out);
+
+    // Choose, then Decode.
+    void DecodeLabelled(std::string_view label, std::string_view bytes, std::string& out) {
+        Decode(Choose(label, bytes), bytes, out);
+    }
+
+private:
+    TextDecoder& DecoderFor(const Charset& charset);
+
+    std::map<std::pair<Encoding, std::string>, std::unique_ptr<TextDecoder>> decoders_;
+};
+
+} // namespace quorvane::sources

@@ -1,0 +1,131 @@
+#include "sources/text_decoder.h"
+
+#include "engine/cp932.h"
+#include "sources/ascii_scan.h"
+#include "sources/iso2022jp.h"
+#include "sources/utf8_text.h"
+
+namespace quorvane::sources {
+namespace {
+
+bool IsEucByte(unsigned char b) {
+    return b >= 0xA1 && b <= 0xFE;
+}
+
+// A sequence glibc's EUC-JP-MS rejected: a well-formed character that has no mapping is passed
+// over whole, so that its trail bytes do not come out as characters of their own.
+std::size_t SkipEucJp(std::string_view rest) {
+    auto at = [&](std::size_t i) -> unsigned char {
+        return i < rest.size() ? static_cast<unsigned char>(rest[i]) : 0;
+    };
+    const unsigned char lead = at(0);
+    if (IsEucByte(lead) && IsEucByte(at(1)))
+        return 2;
+    if (lead == 0x8E && at(1) >= 0xA1 && at(1) <= 0xDF)
+        return 2;
+    if (lead == 0x8F && IsEucByte(at(1)) && IsEucByte(at(2)))
+        return 3;
+    return 1;
+}
+
+std::size_t SkipByte(std::string_view) {
+    return 1;
+}
+
+const char* EucJpCharsetName() {
+    static const char* name = [] {
+        IconvDecoder probe("EUC-JP-MS");
+        return probe.Usable() ? "EUC-JP-MS" : "EUC-JP";
+    }();
+    return name;
+}
+
+const char* Utf16Name(Encoding encoding) {
+    return encoding == Encoding::Utf16Be ? "UTF-16BE" : "UTF-16LE";
+}
+
+} // namespace
+
+std::size_t SkipUtf16Unit(std::string_view rest) {
+    return rest.size() >= 2 ? 2 : 1;
+}
+
+TextDecoder::TextDecoder(const Charset& charset) : charset_(charset) {
+    switch (charset.encoding) {
+    case Encoding::EucJp:
+    case Encoding::Iso2022Jp:
+        iconv_ = std::make_unique<IconvDecoder>(EucJpCharsetName());
+        break;
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be:
+        iconv_ = std::make_unique<IconvDecoder>(Utf16Name(charset.encoding));
+        break;
+    case Encoding::Other:
+        iconv_ = std::make_unique<IconvDecoder>(charset.name.c_str());
+        break;
+    case Encoding::Cp932:
+    case Encoding::Utf8:
+        break;
+    }
+}
+
+TextDecoder::~TextDecoder() = default;
+
+bool TextDecoder::Usable() const {
+    return !iconv_ || iconv_->Usable();
+}
+
+std::size_t TextDecoder::Decode(std::string_view bytes, std::string& out) {
+    const Encoding encoding = charset_.encoding;
+    // ASCII reads alike in the Japanese encodings and UTF-8 (not in UTF-16, nor in every
+    // charset a mail may name, UTF-7 for one).
+    const bool asciiCompatible = encoding == Encoding::Cp932 || encoding == Encoding::EucJp ||
+                                 encoding == Encoding::Iso2022Jp || encoding == Encoding::Utf8;
+    if (asciiCompatible && IsPlainAscii(bytes)) {
+        out += bytes;
+        return 0;
+    }
+    switch (encoding) {
+    case Encoding::Cp932: {
+        std::size_t replaced = 0;
+        engine::AppendUtf8FromCp932(bytes, out, [&](unsigned char byte, std::string& to) {
+            ++replaced;
+            engine::AppendReplacementCharacter(byte, to);
+        });
+        return replaced;
+    }
+    case Encoding::Utf8:
+        return AppendValidUtf8(bytes, out);
+    case Encoding::EucJp:
+        return iconv_->Decode(bytes, out, SkipEucJp, true);
+    case Encoding::Iso2022Jp:
+        scratch_.clear();
+        AppendIso2022JpAsEucJp(bytes, scratch_);
+        return iconv_->Decode(scratch_, out, SkipEucJp, true);
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be: {
+        IconvDecoder* decoder = iconv_.get();
+        if (bytes.size() >= 2) {
+            const auto b0 = static_cast<unsigned char>(bytes[0]);
+            const auto b1 = static_cast<unsigned char>(bytes[1]);
+            Encoding marked = b0 == 0xFF && b1 == 0xFE   ? Encoding::Utf16Le
+                              : b0 == 0xFE && b1 == 0xFF ? Encoding::Utf16Be
+                                                         : Encoding::Other;
+            if (marked != Encoding::Other) {
+                bytes.remove_prefix(2);
+                if (marked != encoding) {
+                    if (!otherOrder_)
+                        otherOrder_ = std::make_unique<IconvDecoder>(Utf16Name(marked));
+                    decoder = otherOrder_.get();
+                }
+            }
+        }
+        return decoder->Decode(bytes, out, SkipUtf16Unit, true);
+    }
+    case Encoding::Other:
+        return iconv_->Decode(bytes, out, SkipByte, true);
+    }
+    return 0;
+}
+
+} // namespace quorvane::sources

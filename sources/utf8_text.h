@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quorvane::sources {
+
+// The length of the valid UTF-8 prefix of `text`.
+[[nodiscard]] std::size_t ValidUtf8Prefix(std::string_view text);
+
+// Appends `text` to `out` with every invalid sequence replaced by U+FFFD, one for each maximal
+// subpart (the longest start of a valid sequence, or a single byte), as the Unicode Standard
+// recommends. Returns the number of replacements.
+//   "a\xE4\xBBz"  ->  "a\uFFFDz"        "\xC0\xAF"  ->  "\uFFFD\uFFFD"
+std::size_t AppendValidUtf8(std::string_view text, std::string& out);
+
+} // namespace quorvane::sources
