@@ -10,7 +10,9 @@ namespace quorvane::cli {
 
 // Runs the batch converter on `arguments` (without the program name) and returns its exit
 // status: 0 when the pages were written (each printed once on `out`, main page first), 1 when
-// the run was refused or failed, 2 for a usage error.
+// the run was refused or failed (also when it had to ask about overwriting a page and there
+// was no terminal to ask on), 2 for a usage error, 3 when the pages were written but a text
+// was cut short because a child page was not to be overwritten (said on `err` even with -q).
 int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
              std::ostream& err, bool inIsTerminal, bool errIsTerminal);
 

@@ -209,13 +209,23 @@ std::string UsageText() {
            "      --no-settings         use the first-start settings\n"
            "      --print-settings      print the settings a run would use, and exit\n"
            "      --overwrite=ask|yes|no  whether to overwrite existing child pages\n"
-           "                            (default: ask; without a terminal, no)\n"
+           "                            (default: ask; with no terminal on stdin the run\n"
+           "                            stops at the question as a failure, and the pages\n"
+           "                            it was writing stay as they were)\n"
            "  -q, --quiet               no progress, no notices\n"
            "  -h, --help                show this help and exit\n"
            "      --version             show the version and exit\n"
            "\n"
-           "Prints every page written, the main page first. Exit status: 0 when the pages\n"
-           "were written, 1 when the run was refused or failed, 2 for a usage error.\n";
+           "Prints every page written, the main page first. Each page replaces the old one\n"
+           "only when it is complete; an interrupted or failed run leaves the main page as\n"
+           "it was. A second run into a folder that a run is writing to fails at once.\n"
+           "\n"
+           "Exit status: 0 when the pages were written; 1 when the run was refused or\n"
+           "failed, also when it had to ask about overwriting a page with no terminal to\n"
+           "ask on; 2 for a usage error; 3 when the pages were written but a text was cut\n"
+           "short because a child page was not overwritten (--overwrite=no, or answered\n"
+           "No), which is told on stderr even with -q; 130 or 143 when interrupted by\n"
+           "SIGINT or SIGTERM.\n";
 }
 
 } // namespace quorvane::cli

@@ -1,5 +1,6 @@
 #include "engine/file_identity.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -21,6 +22,27 @@ bool FileExists(const std::string& path) {
         return false;
     ::close(fd);
     return true;
+}
+
+int RegularFileError(mode_t mode) {
+    if (S_ISREG(mode))
+        return 0;
+    if (S_ISDIR(mode))
+        return EISDIR;
+    if (S_ISFIFO(mode))
+        return kIsPipe;
+    if (S_ISCHR(mode))
+        return kIsCharacterDevice;
+    if (S_ISBLK(mode))
+        return kIsBlockDevice;
+    return kIsSocket;
+}
+
+int RegularFileErrorAt(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return errno;
+    return RegularFileError(info.st_mode);
 }
 
 FileIdentity IdentifyFile(const std::string& path, const std::string& currentFolder) {

@@ -1,6 +1,11 @@
 #include "engine/line_reader.h"
 
+#include "engine/file_identity.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,30 +15,40 @@ namespace quorvane::engine {
 namespace {
 
 constexpr std::size_t kInitialBuffer = 64 * 1024;
+// What one read asks for at most: a buffer grown for a long line is filled only as far as the
+// line needs, so the part beyond it is never touched and takes no memory.
+constexpr std::size_t kLargestRead = 256 * 1024;
 constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
 
 } // namespace
 
 LineReader::LineReader() : nextLf_(kUnknown), nextCr_(kUnknown) {}
 
-LineReader::~LineReader() { Close(); }
+LineReader::~LineReader() {
+    Close();
+    std::free(buffer_);
+}
 
 bool LineReader::Open(const std::string& path, int& error) {
     Close();
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
         error = errno;
         return false;
     }
     struct stat info {};
-    if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+    error = ::fstat(fd_, &info) == 0 ? RegularFileError(info.st_mode) : errno;
+    if (error == 0 && !buffer_) {
+        buffer_ = static_cast<char*>(std::malloc(kInitialBuffer));
+        capacity_ = kInitialBuffer;
+        if (!buffer_)
+            error = ENOMEM;
+    }
+    if (error != 0) {
         Close();
-        error = EISDIR;
         return false;
     }
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-    if (buffer_.size() < kInitialBuffer)
-        buffer_.resize(kInitialBuffer);
     error_ = 0;
     eof_ = false;
     pos_ = end_ = 0;
@@ -49,24 +64,23 @@ void LineReader::Close() {
 
 std::size_t LineReader::FindFromPos(char wanted, std::size_t& cache) const {
     if (cache == kUnknown || cache < pos_) {
-        const void* hit = std::memchr(buffer_.data() + pos_, wanted, end_ - pos_);
-        cache = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_.data())
-                    : end_;
+        const void* hit = std::memchr(buffer_ + pos_, wanted, end_ - pos_);
+        cache = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_) : end_;
     }
     return cache;
 }
 
 bool LineReader::Refill() {
     if (pos_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+        std::memmove(buffer_, buffer_ + pos_, end_ - pos_);
         end_ -= pos_;
         pos_ = 0;
     }
-    if (end_ == buffer_.size())
-        buffer_.resize(buffer_.size() * 2); // a line longer than the buffer
+    if (end_ == capacity_ && !Grow())
+        return false;
     nextLf_ = nextCr_ = kUnknown;
     for (;;) {
-        ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        ssize_t got = ::read(fd_, buffer_ + end_, std::min(capacity_ - end_, kLargestRead));
         if (got > 0) {
             end_ += static_cast<std::size_t>(got);
             return true;
@@ -80,6 +94,19 @@ bool LineReader::Refill() {
             return false;
         }
     }
+}
+
+bool LineReader::Grow() {
+    // A line longer than the buffer. realloc moves a large block by remapping its pages, so
+    // the line is never held twice.
+    void* grown = capacity_ <= SIZE_MAX / 2 ? std::realloc(buffer_, capacity_ * 2) : nullptr;
+    if (!grown) {
+        error_ = ENOMEM;
+        return false;
+    }
+    buffer_ = static_cast<char*>(grown);
+    capacity_ *= 2;
+    return true;
 }
 
 bool LineReader::Next(std::string_view& line) {
@@ -97,7 +124,7 @@ bool LineReader::Next(std::string_view& line) {
                     return false;
                 continue;
             }
-            line = std::string_view(buffer_.data() + pos_, stop - pos_);
+            line = std::string_view(buffer_ + pos_, stop - pos_);
             pos_ = stop + 1;
             if (stop == cr && pos_ < end_ && buffer_[pos_] == '\n')
                 ++pos_;
@@ -106,7 +133,7 @@ bool LineReader::Next(std::string_view& line) {
         if (eof_) {
             if (pos_ == end_)
                 return false;
-            line = std::string_view(buffer_.data() + pos_, end_ - pos_);
+            line = std::string_view(buffer_ + pos_, end_ - pos_);
             pos_ = end_;
             return true;
         }

@@ -1,61 +1,15 @@
 #include "engine/page_writer.h"
 
-#include <cerrno>
+#include "engine/pending_pages.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace quorvane::engine {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
-
-class FilePageOutput final : public PageOutput {
-public:
-    explicit FilePageOutput(int fd) : fd_(fd) {}
-    ~FilePageOutput() override {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-
-    int Write(const char* data, std::size_t size) override {
-        while (size > 0) {
-            ssize_t done = ::write(fd_, data, size);
-            if (done < 0) {
-                if (errno == EINTR)
-                    continue;
-                return errno;
-            }
-            data += done;
-            size -= static_cast<std::size_t>(done);
-        }
-        return 0;
-    }
-
-    int Close() override {
-        int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
-
-class RealFiles final : public PageFiles {
-public:
-    std::unique_ptr<PageOutput> Open(const std::string& path, bool append, int& error) override {
-        int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-        int fd = ::open(path.c_str(), flags, 0666);
-        if (fd < 0) {
-            error = errno;
-            return nullptr;
-        }
-        return std::make_unique<FilePageOutput>(fd);
-    }
-};
 
 // "<" (0x3C) and ">" (0x3E) differ only in bit 1, so one comparison finds both.
 inline bool IsAngleBracket(char c) { return (c | 0x02) == '>'; }
@@ -95,48 +49,71 @@ void EscapeInto(std::string_view text, Sink&& sink) {
 
 } // namespace
 
-PageFiles& RealPageFiles() {
-    static RealFiles files;
-    return files;
-}
-
 PageWriter::PageWriter(PageFiles& files, FailureSlot& failure)
     : files_(files), failure_(failure), buffer_(kBufferSize) {}
 
-PageWriter::~PageWriter() { Close(); }
+PageWriter::~PageWriter() {
+    // Nothing here may allocate: the run may be unwinding because memory ran out.
+    for (Page& page : pages_)
+        page.output->Discard();
+}
 
-bool PageWriter::Open(const std::string& path, bool append) {
-    Close();
-    used_ = 0;
-    path_ = path;
-    broken_ = false;
+bool PageWriter::Start(const std::string& path) {
+    Flush();
     if (failure_.Has())
         return false;
     int error = 0;
-    output_ = files_.Open(path, append, error);
-    if (!output_) {
-        Break(error);
+    std::unique_ptr<PageOutput> output = files_.Open(path, error);
+    if (!output) {
+        Fail(path, error);
         return false;
     }
+    pages_.push_back({path, std::move(output)});
     return true;
 }
 
-void PageWriter::Break(int error) {
-    broken_ = true;
-    failure_.Record(RunFailure::Kind::Write, path_, error);
+bool PageWriter::Finish() {
+    if (pages_.empty())
+        return !failure_.Has();
+    Flush();
+    // After a failure the page waits for DiscardAll, which tells the run what was left out.
+    if (failure_.Has())
+        return false;
+    Page page = std::move(pages_.back());
+    pages_.pop_back();
+    if (int error = page.output->Publish(); error != 0) {
+        Fail(page.path, error);
+        return false;
+    }
+    run_milestones::PageFinished(pages_.empty());
+    return true;
+}
+
+std::vector<std::string> PageWriter::DiscardAll() {
+    used_ = 0;
+    std::vector<std::string> discarded;
+    while (!pages_.empty()) {
+        pages_.back().output->Discard();
+        discarded.push_back(std::move(pages_.back().path));
+        pages_.pop_back();
+    }
+    return discarded;
+}
+
+void PageWriter::Fail(const std::string& path, int error) {
+    failure_.Record(RunFailure::Kind::Write, path, error);
 }
 
 void PageWriter::WriteThrough(const char* data, std::size_t size) {
-    if (broken_ || !output_)
+    if (failure_.Has() || pages_.empty() || size == 0)
         return;
-    if (int error = output_->Write(data, size); error != 0)
-        Break(error);
+    if (int error = pages_.back().output->Write(data, size); error != 0)
+        Fail(pages_.back().path, error);
 }
 
-bool PageWriter::Flush() {
+void PageWriter::Flush() {
     WriteThrough(buffer_.data(), used_);
     used_ = 0;
-    return !broken_;
 }
 
 void PageWriter::WriteSlow(std::string_view bytes) {
@@ -151,16 +128,6 @@ void PageWriter::WriteSlow(std::string_view bytes) {
 
 void PageWriter::WriteEscaped(std::string_view text) {
     EscapeInto(text, [this](std::string_view piece) { Write(piece); });
-}
-
-bool PageWriter::Close() {
-    if (!output_)
-        return !broken_;
-    Flush();
-    if (int error = output_->Close(); error != 0 && !broken_)
-        Break(error);
-    output_.reset();
-    return !broken_;
 }
 
 void AppendEscaped(std::string_view text, std::string& out) {

@@ -77,30 +77,6 @@ TEST_F(RunFailuresTest, TheMainPageIsNeverAFileTheRunReads) {
     EXPECT_EQ(ReadBytes(input), "text\r\n");
 }
 
-TEST_F(RunFailuresTest, AChildPageThatIsAFileTheRunReadsCountsAsAnsweredNo) {
-    settings.AutoSepCheck = true;
-    const std::string input = Input("Chil0000.htm", {"before", "Message: 1", "after"});
-    settings.FileList = {input, Input("b.txt", {"b"})};
-    ASSERT_EQ(Run().outcome, engine::RunOutcome::Succeeded);
-    EXPECT_EQ(ReadBytes(input), "before\r\nMessage: 1\r\nafter\r\n");
-    EXPECT_EQ(std::count_if(host.calls.begin(), host.calls.end(),
-                            [](const std::string& call) { return call.rfind("AskYesNo", 0) == 0; }),
-              0);
-    Lines main = Page("out.htm");
-    EXPECT_EQ(std::count(main.begin(), main.end(), "b"), 1) << "the run goes on";
-}
-
-TEST_F(RunFailuresTest, AChildPageThatIsTheMainPageCountsAsAnsweredNo) {
-    settings.AutoSepCheck = true;
-    settings.OutFile = dir / "Chil0000.htm";
-    settings.FileName = Input("in.txt", {"before", "Message: 1", "after"});
-    ASSERT_EQ(Run().outcome, engine::RunOutcome::Succeeded);
-    Lines main = Page("Chil0000.htm");
-    EXPECT_EQ(Lines(main.begin(), main.begin() + 8),
-              Concat({Head(), {"<PRE>", "before", "</PRE>"}}));
-    EXPECT_EQ(main.back(), "</HTML>");
-}
-
 TEST_F(RunFailuresTest, AFullDiskEndsTheRunInOrder) {
     if (access("/dev/full", W_OK) != 0)
         GTEST_SKIP() << "/dev/full is not writable here";
@@ -119,14 +95,16 @@ TEST_F(RunFailuresTest, AFullDiskEndsTheRunInOrder) {
 class FailingPages : public engine::PageFiles {
 public:
     explicit FailingPages(std::size_t budget) : budget_(budget) {}
-    std::vector<std::string> opened;
-    int closed = 0;
+    int opened = 0;
+    int published = 0;
+    int discarded = 0;
 
-    std::unique_ptr<engine::PageOutput> Open(const std::string& path, bool append,
-                                             int& error) override {
-        opened.push_back((append ? "append " : "write ") + path);
-        auto page = engine::RealPageFiles().Open(path, append, error);
-        return page ? std::make_unique<Page>(*this, std::move(page)) : nullptr;
+    std::unique_ptr<engine::PageOutput> Open(const std::string& path, int& error) override {
+        auto page = engine::RealPageFiles().Open(path, error);
+        if (!page)
+            return nullptr;
+        ++opened;
+        return std::make_unique<Page>(*this, std::move(page));
     }
 
 private:
@@ -140,9 +118,13 @@ private:
             owner_.budget_ -= size;
             return real_->Write(data, size);
         }
-        int Close() override {
-            ++owner_.closed;
-            return real_->Close();
+        int Publish() override {
+            ++owner_.published;
+            return real_->Publish();
+        }
+        void Discard() override {
+            ++owner_.discarded;
+            real_->Discard();
         }
 
     private:
@@ -169,9 +151,13 @@ TEST_F(RunFailuresTest, AWriteErrorInAChildPageClosesEveryPageAndReportsOnce) {
     EXPECT_NE(host.errors[0].find("(No space left on device)"), std::string::npos);
     EXPECT_EQ(host.calls.back(), "ReportError");
     EXPECT_EQ(host.calls[host.calls.size() - 2], "EndRun");
-    EXPECT_EQ(pages.closed, static_cast<int>(pages.opened.size())) << "every page closed";
+    EXPECT_EQ(pages.published + pages.discarded, pages.opened) << "every page ended";
+    EXPECT_EQ(pages.discarded, 2) << "the child page in hand and the main page";
+    EXPECT_EQ(result.OutFileList.size(), static_cast<std::size_t>(pages.published))
+        << "the pages in place";
     EXPECT_GT(result.OutFileList.size(), 2u);
     EXPECT_LT(result.OutFileList.size(), 2001u) << "the run stopped at the failure";
+    EXPECT_FALSE(std::filesystem::exists(settings.OutFile));
 }
 
 TEST_F(RunFailuresTest, AnInputThatVanishesDuringTheRunEndsIt) {
@@ -185,6 +171,7 @@ TEST_F(RunFailuresTest, AnInputThatVanishesDuringTheRunEndsIt) {
     } deleting;
     settings.FileList = {Input("first.txt", {"1"}), Input("second.txt", {"2"}),
                          Input("third.txt", {"3"})};
+    WriteBytes(settings.OutFile, "the page of an earlier run");
     engine::RunResult result = engine::RunConversion(settings, deleting);
     EXPECT_EQ(result.outcome, engine::RunOutcome::Failed);
     EXPECT_EQ(deleting.errors, Lines{"変換を中断しました。\nファイルを読み込めません: " +
@@ -192,9 +179,9 @@ TEST_F(RunFailuresTest, AnInputThatVanishesDuringTheRunEndsIt) {
     EXPECT_EQ(std::count(deleting.calls.begin(), deleting.calls.end(),
                          "ShowInputFile " + dir / "third.txt"),
               0);
-    Lines main = Page("out.htm");
-    EXPECT_EQ(main, Concat({Head(), {"<PRE>", "1", "</PRE>", "<P>", "<HR SIZE=8>"}}))
-        << "what was written before the failure stays";
+    EXPECT_EQ(ReadBytes(settings.OutFile), "the page of an earlier run")
+        << "the main page is replaced only when it is complete";
+    EXPECT_TRUE(result.OutFileList.empty());
 }
 
 } // namespace

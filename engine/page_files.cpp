@@ -1,0 +1,177 @@
+// The real file system behind PageFiles: pages replaced whole.
+
+#include "engine/output_folder.h"
+#include "engine/page_paths.h"
+#include "engine/pending_pages.h"
+#include "engine/run_environment.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorvane::engine {
+namespace {
+
+int WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t done = ::write(fd, data, size);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return 0;
+}
+
+int CloseFile(int& fd) {
+    int result = fd >= 0 && ::close(fd) != 0 ? errno : 0;
+    fd = -1;
+    return result;
+}
+
+// A page written into a hidden temporary file beside its final name and renamed over that name
+// when it is complete, so the name always holds a whole page, the old one or the new one.
+// Pages are not flushed to the disk before the rename: a run that is stopped or killed keeps
+// every page whole either way, and a flush per child page would cost more than the page.
+class TemporaryPage final : public PageOutput {
+public:
+    TemporaryPage(int fd, std::string temporary, std::string target, int ticket)
+        : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)), ticket_(ticket) {}
+    ~TemporaryPage() override { Discard(); }
+
+    int Write(const char* data, std::size_t size) override { return WriteAll(fd_, data, size); }
+
+    int Publish() override {
+        int error = CloseFile(fd_);
+        if (error == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0)
+            error = errno;
+        if (error != 0)
+            ::unlink(temporary_.c_str());
+        pending_pages::Forget(ticket_);
+        ticket_ = -1;
+        return error;
+    }
+
+    void Discard() override {
+        CloseFile(fd_);
+        if (ticket_ < 0)
+            return;
+        ::unlink(temporary_.c_str());
+        pending_pages::Forget(ticket_);
+        ticket_ = -1;
+    }
+
+private:
+    int fd_;
+    std::string temporary_;
+    std::string target_;
+    int ticket_;
+};
+
+// A page whose name is a device or a pipe (/dev/null, a shell's pipe): it cannot be replaced,
+// so it is written straight into.
+class DirectPage final : public PageOutput {
+public:
+    explicit DirectPage(int fd) : fd_(fd) {}
+    ~DirectPage() override { CloseFile(fd_); }
+    int Write(const char* data, std::size_t size) override { return WriteAll(fd_, data, size); }
+    int Publish() override { return CloseFile(fd_); }
+    void Discard() override { CloseFile(fd_); }
+
+private:
+    int fd_;
+};
+
+std::unique_ptr<PageOutput> OpenDirect(const std::string& path, int& error) {
+    // A pipe nobody reads from is an error, not a wait.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return std::make_unique<DirectPage>(fd);
+}
+
+// The file a link at `path` leads to, so that the page replaces that file and the link stays;
+// `path` itself when it leads nowhere.
+std::string LinkTarget(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return path;
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+}
+
+class RealFiles final : public PageFiles {
+public:
+    std::unique_ptr<PageOutput> Open(const std::string& path, int& error) override {
+        std::string target = path;
+        bool replacing = false;
+        mode_t mode = 0;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0) {
+            if (S_ISLNK(info.st_mode)) {
+                target = LinkTarget(path);
+                if (::stat(target.c_str(), &info) != 0)
+                    info.st_mode = S_IFREG;
+            }
+            if (S_ISDIR(info.st_mode)) {
+                error = EISDIR;
+                return nullptr;
+            }
+            if (!S_ISREG(info.st_mode))
+                return OpenDirect(path, error);
+            // The rename would replace even a write-protected page; the user protected it for
+            // a reason.
+            if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+                error = errno;
+                return nullptr;
+            }
+            replacing = true;
+            mode = info.st_mode & 07777;
+        } else if (errno != ENOENT) {
+            error = errno;
+            return nullptr;
+        }
+
+        std::string temporary =
+            PageBeside(target, TemporaryPageName(::getpid(), counter_.fetch_add(1)));
+        int ticket = pending_pages::Remember(temporary.c_str());
+        if (ticket < 0) {
+            error = errno;
+            return nullptr;
+        }
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            error = errno;
+            pending_pages::Forget(ticket);
+            return nullptr;
+        }
+        // A page that is replaced keeps its permissions.
+        if (replacing)
+            ::fchmod(fd, mode);
+        return std::make_unique<TemporaryPage>(fd, std::move(temporary), std::move(target),
+                                               ticket);
+    }
+
+private:
+    std::atomic<std::uint64_t> counter_{0};
+};
+
+} // namespace
+
+PageFiles& RealPageFiles() {
+    static RealFiles files;
+    return files;
+}
+
+} // namespace quorvane::engine
