@@ -18,11 +18,11 @@ constexpr std::size_t kInitialBuffer = 64 * 1024;
 // What one read asks for at most: a buffer grown for a long line is filled only as far as the
 // line needs, so the part beyond it is never touched and takes no memory.
 constexpr std::size_t kLargestRead = 256 * 1024;
-constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
 } // namespace
 
-LineReader::LineReader() : nextLf_(kUnknown), nextCr_(kUnknown) {}
+LineReader::LineReader() : lf_{kNotFound, 0}, cr_{kNotFound, 0} {}
 
 LineReader::~LineReader() {
     Close();
@@ -52,7 +52,7 @@ bool LineReader::Open(const std::string& path, int& error) {
     error_ = 0;
     eof_ = false;
     pos_ = end_ = 0;
-    nextLf_ = nextCr_ = kUnknown;
+    lf_ = cr_ = Search{kNotFound, 0};
     return true;
 }
 
@@ -62,23 +62,35 @@ void LineReader::Close() {
     fd_ = -1;
 }
 
-std::size_t LineReader::FindFromPos(char wanted, std::size_t& cache) const {
-    if (cache == kUnknown || cache < pos_) {
-        const void* hit = std::memchr(buffer_ + pos_, wanted, end_ - pos_);
-        cache = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_) : end_;
+std::size_t LineReader::FindFromPos(char wanted, Search& search) {
+    if (search.found != kNotFound && search.found >= pos_)
+        return search.found;
+    std::size_t from = std::max(pos_, search.searched);
+    const void* hit = std::memchr(buffer_ + from, wanted, end_ - from);
+    if (!hit) {
+        search = {kNotFound, end_};
+        return end_;
     }
-    return cache;
+    std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_);
+    search = {at, at + 1};
+    return at;
+}
+
+void LineReader::ShiftSearch(Search& search, std::size_t by) {
+    search.found = search.found != kNotFound && search.found >= by ? search.found - by : kNotFound;
+    search.searched = search.searched > by ? search.searched - by : 0;
 }
 
 bool LineReader::Refill() {
     if (pos_ > 0) {
         std::memmove(buffer_, buffer_ + pos_, end_ - pos_);
+        ShiftSearch(lf_, pos_);
+        ShiftSearch(cr_, pos_);
         end_ -= pos_;
         pos_ = 0;
     }
     if (end_ == capacity_ && !Grow())
         return false;
-    nextLf_ = nextCr_ = kUnknown;
     for (;;) {
         ssize_t got = ::read(fd_, buffer_ + end_, std::min(capacity_ - end_, kLargestRead));
         if (got > 0) {
@@ -113,8 +125,8 @@ bool LineReader::Next(std::string_view& line) {
     if (fd_ < 0 || error_ != 0)
         return false;
     for (;;) {
-        std::size_t lf = FindFromPos('\n', nextLf_);
-        std::size_t cr = FindFromPos('\r', nextCr_);
+        std::size_t lf = FindFromPos('\n', lf_);
+        std::size_t cr = FindFromPos('\r', cr_);
         std::size_t stop = lf < cr ? lf : cr;
         if (stop < end_) {
             bool crAtBufferEnd = stop == cr && cr + 1 == end_;

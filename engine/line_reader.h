@@ -37,7 +37,16 @@ public:
 private:
     bool Refill();
     bool Grow();
-    std::size_t FindFromPos(char wanted, std::size_t& cache) const;
+
+    // Where the next LF or CR at or after pos_ stands, as far as the buffer has been searched.
+    // Kept between lines and across refills, so that each byte is searched once: a file of lone
+    // CRs or lone LFs, or a line far longer than one read, costs no more than any other.
+    struct Search {
+        std::size_t found;    // the position of the byte sought, or kNotFound
+        std::size_t searched; // everything before it has been searched
+    };
+    std::size_t FindFromPos(char wanted, Search& search);
+    void ShiftSearch(Search& search, std::size_t by);
 
     int fd_ = -1;
     int error_ = 0;
@@ -47,11 +56,8 @@ private:
     std::size_t capacity_ = 0;
     std::size_t pos_ = 0; // start of the unread bytes
     std::size_t end_ = 0; // end of the bytes read so far
-    // Where the next LF and CR at or after pos_ stand (end_ when there is none in the buffer),
-    // kept between lines so that a file of lone CRs or lone LFs is scanned once, not once per
-    // line.
-    std::size_t nextLf_;
-    std::size_t nextCr_;
+    Search lf_;
+    Search cr_;
 };
 
 // Counts the lines of the file at `path` as LineReader splits them. Returns false and sets

@@ -1,4 +1,5 @@
 #include "cli/batch_run.h"
+#include "engine/output_folder.h"
 #include "settings/batch_settings.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
@@ -107,6 +108,17 @@ TEST_F(BatchRunTest, OverwriteAnswerDecidesAboutExistingChildPages) {
     EXPECT_EQ(Run(with("--overwrite=yes")), 0);
     EXPECT_EQ(err.str(), "");
     EXPECT_NE(testing::ReadBytes(dir / "Chil0000.htm").find("new"), std::string::npos);
+}
+
+TEST_F(BatchRunTest, ASecondRunIntoAFolderInUseFailsAtOnce) {
+    testing::WriteCp932Lines(dir / "a.txt", {"a"});
+    engine::OutputFolderLock otherRun;
+    ASSERT_EQ(otherRun.TryTake(dir.path().string()), 0);
+    EXPECT_EQ(Run({"-o", dir / "out.htm", dir / "a.txt"}), 1);
+    EXPECT_EQ(err.str(), "quorvane-convert: 変換を開始できません。\nquorvane-convert: "
+                         "出力ファイルのフォルダには別の変換が書き込んでいます: " +
+                             dir.path().string() + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.htm"));
 }
 
 // A settings file with one rule, "##" to "<HR>", and the given file-joining choice.

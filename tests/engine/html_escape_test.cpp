@@ -1,3 +1,5 @@
+#include "engine/cp932.h"
+#include "engine/index_table.h"
 #include "engine/page_writer.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,28 @@ TEST(Escape, FindsBracketsAtEveryPositionOfLongLines) {
     // Bytes one bit away from the brackets are not brackets.
     EXPECT_EQ(Escaped(std::string(20, '=') + "?:" + std::string(20, '\xBE')),
               std::string(20, '=') + "?:" + std::string(20, '\xBE'));
+}
+
+TEST(Escape, PageNamesInLinksAreRelativeUrlsThatStayInTheAttribute) {
+    const struct {
+        const char* why;
+        std::string name;
+        std::string href;
+    } cases[] = {
+        {"an ordinary name", "Chil0001.htm", "Chil0001.htm"},
+        {"markup cannot end the attribute", "x\"><script>alert(1)<.htm",
+         "x%22%3E%3Cscript%3Ealert(1)%3C.htm"},
+        {"an ampersand is a character reference", "a&amp;.htm", "a&amp;amp;.htm"},
+        {"blank, fragment, query and percent", "a b#c?d%e.htm", "a%20b%23c%3Fd%25e.htm"},
+        {"control characters", "a\tb\x7F\x01.htm", "a%09b%7F%01.htm"},
+        {"Japanese names as they are", EncodeCp932("日記（１０月）.htm"),
+         EncodeCp932("日記（１０月）.htm")},
+        {"other punctuation as it is", "a'b+c;d=e,f!~.htm", "a'b+c;d=e,f!~.htm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(HrefOfPageName(c.name), c.href);
+    }
 }
 
 } // namespace

@@ -1,7 +1,20 @@
 #include "tests/engine/page_rows.h"
+#include "tests/support/child_process.h"
 
+#include <fcntl.h>
 #include <functional>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVANE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVANE_UNDER_ASAN 1
+#endif
+#endif
 
 namespace quorvane::testing {
 namespace {
@@ -182,6 +195,82 @@ TEST_F(RunFailuresTest, AnInputThatVanishesDuringTheRunEndsIt) {
     EXPECT_EQ(ReadBytes(settings.OutFile), "the page of an earlier run")
         << "the main page is replaced only when it is complete";
     EXPECT_TRUE(result.OutFileList.empty());
+}
+
+// An input of `head`, then `size` bytes in all of NUL bytes without a line end: a line with
+// no end in sight, as /dev/zero gives, that takes no room on the disk.
+std::string EndlessLine(const std::string& path, std::string_view head, off_t size) {
+    WriteBytes(path, head);
+    EXPECT_EQ(::truncate(path.c_str(), size), 0);
+    return path;
+}
+
+TEST_F(RunFailuresTest, ALongLineIsHeldInMemoryOnceAndOneTooLongEndsTheRunInOrder) {
+#ifdef QUORVANE_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer's allocator copies what it grows and needs the address space";
+#else
+    // 32 MiB on one line, the first line of a child page: read, escaped, written and captured.
+    settings.AutoSepCheck = true;
+    settings.FileName = EndlessLine(dir / "long.txt", "Message: 1\r\n", 32 << 20);
+    int status = RunInChildProcess(
+        [&] { ::_exit(Run().outcome == engine::RunOutcome::Succeeded ? 0 : 1); });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct rusage children {};
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    EXPECT_LT(children.ru_maxrss, (32 + 32 / 2 + 32) * 1024) << "KiB at the peak";
+
+    // 2 GiB with room for 512 MiB: the run fails as any failure does.
+    settings.FileName = EndlessLine(dir / "endless.txt", "", off_t{2} << 30);
+    WriteBytes(settings.OutFile, "old");
+    std::string report = RunInChildProcessFor([&] {
+        rlimit room{rlim_t{512} << 20, rlim_t{512} << 20};
+        ::setrlimit(RLIMIT_AS, &room);
+        engine::RunResult result = Run();
+        return std::to_string(static_cast<int>(result.outcome)) + " " + host.calls.back() + " " +
+               host.errors.at(0);
+    });
+    EXPECT_EQ(report, std::to_string(static_cast<int>(engine::RunOutcome::Failed)) +
+                          " ReportError 変換を中断しました。\nファイルを読み込めません: " +
+                          settings.FileName + " (Cannot allocate memory)");
+    EXPECT_EQ(ReadBytes(settings.OutFile), "old");
+#endif
+}
+
+TEST_F(RunFailuresTest, WhateverIsThrownEndsTheRunInOrder) {
+    const struct {
+        const char* why;
+        std::function<void()> thrower;
+        std::string reason;
+    } cases[] = {
+        {"memory runs out", [] { throw std::bad_alloc(); },
+         "メモリが足りません (Cannot allocate memory)"},
+        {"anything else", [] { throw std::runtime_error("boom"); }, "予期しないエラーです: boom"},
+    };
+    settings.AutoSepCheck = true;
+    settings.FileName = Input("in.txt", {"Message: 1", "a", "b", "c"});
+    WriteBytes(settings.OutFile, "old");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        class ThrowingHost : public RecordingHost {
+        public:
+            explicit ThrowingHost(std::function<void()> thrower) : thrower_(std::move(thrower)) {}
+            void SetLineProgress(std::int64_t value, std::int64_t maximum) override {
+                if (value == 3)
+                    thrower_();
+                RecordingHost::SetLineProgress(value, maximum);
+            }
+
+        private:
+            std::function<void()> thrower_;
+        } throwing(c.thrower);
+        engine::RunResult result = engine::RunConversion(settings, throwing);
+        EXPECT_EQ(result.outcome, engine::RunOutcome::Failed);
+        EXPECT_EQ(Lines(throwing.calls.end() - 2, throwing.calls.end()),
+                  (Lines{"EndRun", "ReportError"}));
+        EXPECT_EQ(throwing.errors, Lines{"変換を中断しました。\n" + c.reason});
+        EXPECT_EQ(ReadBytes(settings.OutFile), "old");
+        EXPECT_FALSE(std::filesystem::exists(dir / "Chil0000.htm"));
+    }
 }
 
 } // namespace
