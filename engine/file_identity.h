@@ -48,6 +48,7 @@ public:
     }
     void AddRead(const std::string& path) { Add(read_, Identify(path)); }
     void AddWritten(const std::string& path) { Add(written_, Identify(path)); }
+    void AddWritten(const FileIdentity& file) { Add(written_, file); }
     [[nodiscard]] bool IsRead(const FileIdentity& file) const { return Holds(read_, file); }
     [[nodiscard]] bool IsWritten(const FileIdentity& file) const { return Holds(written_, file); }
 

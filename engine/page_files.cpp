@@ -8,8 +8,10 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,22 +38,35 @@ int CloseFile(int& fd) {
     return result;
 }
 
+int Rename(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Renames `from` to `to` unless something is at `to` (EEXIST), where the file system can tell;
+// else as Rename.
+int RenameIfFree(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    return errno == EINVAL || errno == ENOSYS ? Rename(from, to) : errno;
+}
+
 // A page written into a hidden temporary file beside its final name and renamed over that name
 // when it is complete, so the name always holds a whole page, the old one or the new one.
 // Pages are not flushed to the disk before the rename: a run that is stopped or killed keeps
 // every page whole either way, and a flush per child page would cost more than the page.
 class TemporaryPage final : public PageOutput {
 public:
-    TemporaryPage(int fd, std::string temporary, std::string target, int ticket)
-        : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)), ticket_(ticket) {}
+    TemporaryPage(int fd, std::string temporary, std::string target, int ticket, bool fresh)
+        : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)), ticket_(ticket),
+          fresh_(fresh) {}
     ~TemporaryPage() override { Discard(); }
 
     int Write(const char* data, std::size_t size) override { return WriteAll(fd_, data, size); }
 
     int Publish() override {
         int error = CloseFile(fd_);
-        if (error == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0)
-            error = errno;
+        if (error == 0)
+            error = fresh_ ? RenameIfFree(temporary_, target_) : Rename(temporary_, target_);
         if (error != 0)
             ::unlink(temporary_.c_str());
         pending_pages::Forget(ticket_);
@@ -73,6 +88,7 @@ private:
     std::string temporary_;
     std::string target_;
     int ticket_;
+    bool fresh_;
 };
 
 // A page whose name is a device or a pipe (/dev/null, a shell's pipe): it cannot be replaced,
@@ -111,14 +127,25 @@ std::string LinkTarget(const std::string& path) {
     return target;
 }
 
+// The process's id, asked of the system once and again after a fork.
+pid_t ProcessId() {
+    static pid_t id = [] {
+        ::pthread_atfork(nullptr, nullptr, [] { id = ::getpid(); });
+        return ::getpid();
+    }();
+    return id;
+}
+
 class RealFiles final : public PageFiles {
 public:
-    std::unique_ptr<PageOutput> Open(const std::string& path, int& error) override {
+    std::unique_ptr<PageOutput> Open(const std::string& path, bool fresh, int& error) override {
         std::string target = path;
         bool replacing = false;
         mode_t mode = 0;
+        // A fresh page needs no look at its name: it is renamed into place only if the name is
+        // still free then.
         struct stat info {};
-        if (::lstat(path.c_str(), &info) == 0) {
+        if (!fresh && ::lstat(path.c_str(), &info) == 0) {
             if (S_ISLNK(info.st_mode)) {
                 target = LinkTarget(path);
                 if (::stat(target.c_str(), &info) != 0)
@@ -138,13 +165,13 @@ public:
             }
             replacing = true;
             mode = info.st_mode & 07777;
-        } else if (errno != ENOENT) {
+        } else if (!fresh && errno != ENOENT) {
             error = errno;
             return nullptr;
         }
 
         std::string temporary =
-            PageBeside(target, TemporaryPageName(::getpid(), counter_.fetch_add(1)));
+            PageBeside(target, TemporaryPageName(ProcessId(), counter_.fetch_add(1)));
         int ticket = pending_pages::Remember(temporary.c_str());
         if (ticket < 0) {
             error = errno;
@@ -160,7 +187,7 @@ public:
         if (replacing)
             ::fchmod(fd, mode);
         return std::make_unique<TemporaryPage>(fd, std::move(temporary), std::move(target),
-                                               ticket);
+                                               ticket, fresh);
     }
 
 private:

@@ -50,7 +50,7 @@ void EscapeInto(std::string_view text, Sink&& sink) {
 } // namespace
 
 PageWriter::PageWriter(PageFiles& files, FailureSlot& failure)
-    : files_(files), failure_(failure), buffer_(kBufferSize) {}
+    : files_(files), failure_(failure) {}
 
 PageWriter::~PageWriter() {
     // Nothing here may allocate: the run may be unwinding because memory ran out.
@@ -58,17 +58,30 @@ PageWriter::~PageWriter() {
         page.output->Discard();
 }
 
-bool PageWriter::Start(const std::string& path) {
-    Flush();
+bool PageWriter::Start(const std::string& path, bool fresh) {
     if (failure_.Has())
         return false;
     int error = 0;
-    std::unique_ptr<PageOutput> output = files_.Open(path, error);
+    std::unique_ptr<PageOutput> output = files_.Open(path, fresh, error);
     if (!output) {
         Fail(path, error);
         return false;
     }
-    pages_.push_back({path, std::move(output)});
+    std::vector<char> buffer;
+    if (spareBuffers_.empty()) {
+        buffer.resize(kBufferSize);
+    } else {
+        buffer = std::move(spareBuffers_.back());
+        spareBuffers_.pop_back();
+    }
+    // The page beneath keeps what it holds in its own buffer: switching pages writes nothing.
+    if (!pages_.empty()) {
+        pages_.back().buffer = std::move(buffer_);
+        pages_.back().used = used_;
+    }
+    pages_.push_back({path, std::move(output), {}, 0});
+    buffer_ = std::move(buffer);
+    used_ = 0;
     return true;
 }
 
@@ -81,6 +94,14 @@ bool PageWriter::Finish() {
         return false;
     Page page = std::move(pages_.back());
     pages_.pop_back();
+    spareBuffers_.push_back(std::move(buffer_));
+    if (!pages_.empty()) {
+        buffer_ = std::move(pages_.back().buffer);
+        used_ = pages_.back().used;
+    } else {
+        buffer_.clear();
+        used_ = 0;
+    }
     if (int error = page.output->Publish(); error != 0) {
         Fail(page.path, error);
         return false;
@@ -118,7 +139,7 @@ void PageWriter::Flush() {
 
 void PageWriter::WriteSlow(std::string_view bytes) {
     Flush();
-    if (bytes.size() <= buffer_.size()) {
+    if (bytes.size() <= buffer_.size() && !pages_.empty()) {
         bytes.copy(buffer_.data(), bytes.size());
         used_ = bytes.size();
     } else {

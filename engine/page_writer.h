@@ -12,8 +12,9 @@ namespace quorvane::engine {
 
 // The pages a run is writing. One is current and takes what is written; a page that holds an
 // index stays open beneath the pages it lists until they are finished, and is current again
-// then. Lines are collected in one buffer and written in large blocks; every line ends in
-// CR LF. A page takes the place of the file at its name only when it is finished, so an
+// then. Each open page collects its lines in a buffer of its own, written out in large blocks,
+// so that turning from a child page to its index page and back costs no write; every line ends
+// in CR LF. A page takes the place of the file at its name only when it is finished, so an
 // interrupted or failed run leaves every file as it was or replaced by a whole page.
 //
 // A failure to start, write or finish a page is recorded in the run's FailureSlot; from then
@@ -27,9 +28,9 @@ public:
     PageWriter(const PageWriter&) = delete;
     PageWriter& operator=(const PageWriter&) = delete;
 
-    // Starts the page `path` as the current page; the page in hand, if any, is flushed and
-    // waits beneath it. Returns false on failure.
-    bool Start(const std::string& path);
+    // Starts the page `path` as the current page; the page in hand, if any, waits beneath it.
+    // `fresh` as PageFiles::Open takes it. Returns false on failure.
+    bool Start(const std::string& path, bool fresh = false);
     // Finishes the current page: it takes the place of the file at its name, and the page
     // beneath it is current again. After a failure of the run nothing is finished any more: the
     // pages wait for DiscardAll. Returns false on failure.
@@ -63,6 +64,8 @@ private:
     struct Page {
         std::string path;
         std::unique_ptr<PageOutput> output;
+        std::vector<char> buffer; // of a page beneath the current one
+        std::size_t used;
     };
 
     void Fail(const std::string& path, int error);
@@ -75,6 +78,7 @@ private:
     std::vector<Page> pages_; // the current page last
     std::vector<char> buffer_; // what is written to the current page and not yet passed on
     std::size_t used_ = 0;
+    std::vector<std::vector<char>> spareBuffers_; // of pages finished, for the next ones
 };
 
 // Appends `text` to `out` escaped as PageWriter::WriteEscaped writes it.

@@ -23,10 +23,10 @@ std::tm RunContext::LocalTime() const {
     return local;
 }
 
-bool RunContext::StartPage(const std::string& path) {
+bool RunContext::StartPage(const std::string& path, const FileIdentity& file) {
     OutFileList.push_back(path);
-    files.AddWritten(path);
-    return page.Start(path);
+    files.AddWritten(file);
+    return page.Start(path, !file.onDisk);
 }
 
 } // namespace quorvane::engine

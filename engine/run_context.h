@@ -28,7 +28,9 @@ struct RunContext {
 
     // Starts `path` as a new page of this run, above the page in hand: records it in
     // OutFileList and among the pages written. Returns false on failure.
-    bool StartPage(const std::string& path);
+    bool StartPage(const std::string& path) { return StartPage(path, files.Identify(path)); }
+    // The same for a page whose identity the caller has just taken.
+    bool StartPage(const std::string& path, const FileIdentity& file);
 
     const ConversionSettings settings;
     const EncodedSettings text;

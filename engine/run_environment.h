@@ -28,8 +28,10 @@ class PageFiles {
 public:
     virtual ~PageFiles() = default;
     // Starts the page that will replace (or create) the file at `path` when it is published.
-    // Returns nullptr and sets `error` to an errno value when it cannot.
-    [[nodiscard]] virtual std::unique_ptr<PageOutput> Open(const std::string& path,
+    // `fresh`: the run found nothing at `path` a moment ago and so asked no one; a file that
+    // appears there meanwhile is not written over, and publishing fails with EEXIST. Returns
+    // nullptr and sets `error` to an errno value when it cannot.
+    [[nodiscard]] virtual std::unique_ptr<PageOutput> Open(const std::string& path, bool fresh,
                                                            int& error) = 0;
 };
 

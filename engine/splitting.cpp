@@ -75,7 +75,7 @@ bool SplitAtMarker(RunContext& run, SplitState& state, std::uint64_t& rowNumber)
     }
     ++run.ChildCounter;
 
-    if (!run.StartPage(path))
+    if (!run.StartPage(path, file))
         return false;
     state.childName = std::move(name);
     WritePageStart(run);

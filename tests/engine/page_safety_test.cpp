@@ -34,8 +34,9 @@ class KillingPages : public engine::PageFiles {
 public:
     explicit KillingPages(std::size_t budget) : budget_(budget) {}
 
-    std::unique_ptr<engine::PageOutput> Open(const std::string& path, int& error) override {
-        auto page = engine::RealPageFiles().Open(path, error);
+    std::unique_ptr<engine::PageOutput> Open(const std::string& path, bool fresh,
+                                             int& error) override {
+        auto page = engine::RealPageFiles().Open(path, fresh, error);
         return page ? std::make_unique<Page>(budget_, std::move(page)) : nullptr;
     }
 
@@ -175,6 +176,28 @@ TEST_F(PageSafetyTest, ASecondRunIntoALockedFolderIsRefusedOrWaitsAsTheHostSays)
     EXPECT_EQ(waits, 3);
     EXPECT_EQ(PreBlock(Page("Chil0001.htm")), (Lines{SubjectLine("Subject: 1 new"),
                                                     std::string(200, 'x') + "new"}));
+}
+
+TEST_F(PageSafetyTest, AFileThatAppearsUnderAFreshPagesNameIsNotWrittenOver) {
+    // The name was free when the child page started, so nobody was asked about it.
+    class Intruder : public RecordingHost {
+    public:
+        explicit Intruder(std::string path) : path_(std::move(path)) {}
+        void SetLineProgress(std::int64_t value, std::int64_t maximum) override {
+            if (value == 2)
+                WriteBytes(path_, "someone else's");
+            RecordingHost::SetLineProgress(value, maximum);
+        }
+
+    private:
+        std::string path_;
+    } intruder(dir / "Chil0000.htm");
+    settings.FileName = Input("in.txt", {"Message: 1", "one"});
+    EXPECT_EQ(engine::RunConversion(settings, intruder).outcome, engine::RunOutcome::Failed);
+    EXPECT_EQ(intruder.errors, Lines{"変換を中断しました。\nファイルに書き込めません: " +
+                                     dir / "Chil0000.htm" + " (File exists)"});
+    EXPECT_EQ(ReadBytes(dir / "Chil0000.htm"), "someone else's");
+    EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(PageSafetyTest, AReplacedPageKeepsItsPermissionsAndALinkKeepsPointingAtIt) {

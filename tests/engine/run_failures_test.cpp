@@ -112,8 +112,9 @@ public:
     int published = 0;
     int discarded = 0;
 
-    std::unique_ptr<engine::PageOutput> Open(const std::string& path, int& error) override {
-        auto page = engine::RealPageFiles().Open(path, error);
+    std::unique_ptr<engine::PageOutput> Open(const std::string& path, bool fresh,
+                                             int& error) override {
+        auto page = engine::RealPageFiles().Open(path, fresh, error);
         if (!page)
             return nullptr;
         ++opened;

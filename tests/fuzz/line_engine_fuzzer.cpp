@@ -30,7 +30,7 @@ public:
     std::map<std::string, std::string> published;
     int open = 0;
 
-    std::unique_ptr<engine::PageOutput> Open(const std::string& path, int&) override {
+    std::unique_ptr<engine::PageOutput> Open(const std::string& path, bool, int&) override {
         return std::make_unique<Page>(*this, path);
     }
 
