@@ -198,6 +198,7 @@ TEST_F(RunFailuresTest, AnInputThatVanishesDuringTheRunEndsIt) {
     EXPECT_TRUE(result.OutFileList.empty());
 }
 
+#ifndef QUORVANE_UNDER_ASAN
 // An input of `head`, then `size` bytes in all of NUL bytes without a line end: a line with
 // no end in sight, as /dev/zero gives, that takes no room on the disk.
 std::string EndlessLine(const std::string& path, std::string_view head, off_t size) {
@@ -205,6 +206,7 @@ std::string EndlessLine(const std::string& path, std::string_view head, off_t si
     EXPECT_EQ(::truncate(path.c_str(), size), 0);
     return path;
 }
+#endif
 
 TEST_F(RunFailuresTest, ALongLineIsHeldInMemoryOnceAndOneTooLongEndsTheRunInOrder) {
 #ifdef QUORVANE_UNDER_ASAN
