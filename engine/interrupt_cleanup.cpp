@@ -11,6 +11,7 @@ namespace quorvane::engine {
 namespace {
 
 const char* reportAs = nullptr;
+bool clearLine = false;
 
 // What a signal handler may do to build a line: copy into a fixed buffer.
 class Line {
@@ -47,6 +48,8 @@ private:
 void Report(int signal) {
     RunMilestones m = run_milestones::Read();
     Line line;
+    if (clearLine)
+        line.Add("\r\033[K");
     line.Add(reportAs);
     line.Add(signal == SIGINT ? ": interrupted" : ": terminated");
     if (m.running && m.mainPageFinished) {
@@ -85,8 +88,9 @@ void OnInterrupt(int signal) {
 
 } // namespace
 
-void RemovePendingPagesOnInterrupt(const char* programName) {
+void RemovePendingPagesOnInterrupt(const char* programName, bool stderrIsTerminal) {
     reportAs = programName;
+    clearLine = stderrIsTerminal;
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     ::sigemptyset(&action.sa_mask);

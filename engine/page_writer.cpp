@@ -104,6 +104,7 @@ bool PageWriter::Finish() {
     }
     if (int error = page.output->Publish(); error != 0) {
         Fail(page.path, error);
+        notPublished_.push_back(std::move(page.path));
         return false;
     }
     run_milestones::PageFinished(pages_.empty());
@@ -112,7 +113,8 @@ bool PageWriter::Finish() {
 
 std::vector<std::string> PageWriter::DiscardAll() {
     used_ = 0;
-    std::vector<std::string> discarded;
+    std::vector<std::string> discarded = std::move(notPublished_);
+    notPublished_.clear();
     while (!pages_.empty()) {
         pages_.back().output->Discard();
         discarded.push_back(std::move(pages_.back().path));

@@ -36,7 +36,7 @@ public:
     // pages wait for DiscardAll. Returns false on failure.
     bool Finish();
     // Discards every page not finished: the files at their names stay as they were. Returns
-    // their paths, the current page first.
+    // their paths, with the page that failed to be put in place, if any.
     std::vector<std::string> DiscardAll();
     // The number of pages started and not finished.
     [[nodiscard]] std::size_t OpenPages() const { return pages_.size(); }
@@ -79,6 +79,7 @@ private:
     std::vector<char> buffer_; // what is written to the current page and not yet passed on
     std::size_t used_ = 0;
     std::vector<std::vector<char>> spareBuffers_; // of pages finished, for the next ones
+    std::vector<std::string> notPublished_;      // a page that could not be put in place
 };
 
 // Appends `text` to `out` escaped as PageWriter::WriteEscaped writes it.

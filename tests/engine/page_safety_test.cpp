@@ -193,7 +193,9 @@ TEST_F(PageSafetyTest, AFileThatAppearsUnderAFreshPagesNameIsNotWrittenOver) {
         std::string path_;
     } intruder(dir / "Chil0000.htm");
     settings.FileName = Input("in.txt", {"Message: 1", "one"});
-    EXPECT_EQ(engine::RunConversion(settings, intruder).outcome, engine::RunOutcome::Failed);
+    engine::RunResult result = engine::RunConversion(settings, intruder);
+    EXPECT_EQ(result.outcome, engine::RunOutcome::Failed);
+    EXPECT_TRUE(result.OutFileList.empty()) << "neither page is in place";
     EXPECT_EQ(intruder.errors, Lines{"変換を中断しました。\nファイルに書き込めません: " +
                                      dir / "Chil0000.htm" + " (File exists)"});
     EXPECT_EQ(ReadBytes(dir / "Chil0000.htm"), "someone else's");
