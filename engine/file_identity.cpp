@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -12,6 +14,37 @@ namespace {
 
 std::string DiskId(const FileIdentity& file) {
     return std::to_string(file.device) + ':' + std::to_string(file.inode);
+}
+
+// True when `path` has no "." or ".." part, no empty part and no "/" at its end: such a path
+// is normal as it stands. Page names are, and a split archive identifies thousands of them.
+bool IsPlainPath(std::string_view path) {
+    if (path.empty() || path.back() == '/')
+        return false;
+    std::size_t start = path.front() == '/' ? 1 : 0;
+    while (start <= path.size()) {
+        std::size_t end = std::min(path.find('/', start), path.size());
+        std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string AbsoluteNormalPath(const std::string& path, const std::string& currentFolder) {
+    const bool relative = path.empty() || path.front() != '/';
+    if (IsPlainPath(path) && (!relative || IsPlainPath(currentFolder) || currentFolder == "/"))
+        return !relative ? path : currentFolder == "/" ? "/" + path : currentFolder + "/" + path;
+    std::filesystem::path absolute(path);
+    if (absolute.is_relative()) {
+        std::error_code error;
+        std::filesystem::path base =
+            currentFolder.empty() ? std::filesystem::current_path(error)
+                                  : std::filesystem::path(currentFolder);
+        absolute = base / absolute;
+    }
+    return absolute.lexically_normal().string();
 }
 
 } // namespace
@@ -47,15 +80,7 @@ int RegularFileErrorAt(const std::string& path) {
 
 FileIdentity IdentifyFile(const std::string& path, const std::string& currentFolder) {
     FileIdentity file;
-    std::filesystem::path absolute(path);
-    if (absolute.is_relative()) {
-        std::error_code error;
-        std::filesystem::path base =
-            currentFolder.empty() ? std::filesystem::current_path(error)
-                                  : std::filesystem::path(currentFolder);
-        absolute = base / absolute;
-    }
-    file.normalPath = absolute.lexically_normal().string();
+    file.normalPath = AbsoluteNormalPath(path, currentFolder);
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
         file.onDisk = true;

@@ -25,13 +25,16 @@ std::size_t CountLeadingBlanks(std::string_view line) {
 // Fills `field` from the first entries of `prefixes` that `body` begins with, while it is
 // still empty: a bare "Date:" line leaves it empty and lets a later entry, or line, fill it.
 void CaptureAfterPrefix(const PrefixList& prefixes, std::string_view body, std::string& field) {
+    if (!field.empty())
+        return;
     for (int i = prefixes.Find(body); i >= 0 && field.empty();
          i = prefixes.Find(body, static_cast<std::size_t>(i) + 1))
         field.assign(Capped(body.substr(prefixes.Entry(i).size())));
 }
 
 // A line that is neither empty, blank-only nor a marker: rules, escaping, skipping, capture.
-// `body` is the line without its leading blanks; every test looks at the unescaped body.
+// `body` is the line without its leading blanks; every test looks at the unescaped body. What
+// is captured only ever shows in index rows, so a run that writes none captures nothing.
 void ConvertLine(RunContext& run, std::string_view line, std::string_view body) {
     const EncodedSettings& t = run.text;
     PageWriter& page = run.page;
@@ -47,18 +50,21 @@ void ConvertLine(RunContext& run, std::string_view line, std::string_view body) 
     }
     if (run.settings.SkipCheck && t.SkipList.Find(body) >= 0)
         return;
-    if (capture.FirstLine.empty())
+    const bool capturing = run.capturing;
+    if (capturing && capture.FirstLine.empty())
         AppendEscaped(Capped(line), capture.FirstLine);
     if (int subject = t.SubjectList.Find(body); subject >= 0) {
         page.Write("<HR NOSHADE SIZE=1><B><I>");
         page.WriteEscaped(line);
         page.WriteLine("</I></B><HR NOSHADE SIZE=1>");
-        if (capture.Subject.empty())
+        if (capturing && capture.Subject.empty())
             capture.Subject.assign(Capped(body.substr(t.SubjectList.Entry(subject).size())));
         return;
     }
-    CaptureAfterPrefix(t.DateList, body, capture.Date);
-    CaptureAfterPrefix(t.SendNameList, body, capture.Sender);
+    if (capturing) {
+        CaptureAfterPrefix(t.DateList, body, capture.Date);
+        CaptureAfterPrefix(t.SendNameList, body, capture.Sender);
+    }
     page.WriteEscaped(line);
     page.EndLine();
 }

@@ -3,6 +3,7 @@
 #include "engine/file_identity.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quorvane::engine {
 namespace {
@@ -18,11 +23,74 @@ constexpr std::size_t kInitialBuffer = 64 * 1024;
 // What one read asks for at most: a buffer grown for a long line is filled only as far as the
 // line needs, so the part beyond it is never touched and takes no memory.
 constexpr std::size_t kLargestRead = 256 * 1024;
-constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+
+// Where the first CR or LF of data[from, end) stands, or `end`. Every byte of every text is
+// searched, so sixteen bytes are looked at a time where the processor allows.
+std::size_t FindLineEnd(const char* data, std::size_t from, std::size_t end) {
+    std::size_t i = from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= end; i += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        auto hits = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+        if (hits != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(hits));
+    }
+#endif
+    for (; i < end; ++i)
+        if (data[i] == '\r' || data[i] == '\n')
+            return i;
+    return end;
+}
+
+// The line ends in `size` bytes at `data`: every CR, and every LF that does not follow a CR.
+// `afterCr` tells whether the byte before them was a CR, and is set for the next block. The
+// counting pass reads every text once more, so sixteen bytes are looked at a time where the
+// processor allows.
+std::uint64_t CountLineEnds(const char* data, std::size_t size, bool& afterCr) {
+    std::uint64_t ends = 0;
+    auto take = [&](char c) {
+        if (c == '\r') {
+            ++ends;
+            afterCr = true;
+            return;
+        }
+        if (c == '\n' && !afterCr)
+            ++ends;
+        afterCr = false;
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Most blocks hold no line end at all; in the others only the line ends are looked at, and
+    // any other byte between them means that the next one does not follow a CR.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= size; i += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        auto hits = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+        unsigned after = 0; // the block's bytes before this position have been looked at
+        for (; hits != 0; hits &= hits - 1) {
+            auto at = static_cast<unsigned>(std::countr_zero(hits));
+            if (at != after)
+                afterCr = false;
+            take(data[i + at]);
+            after = at + 1;
+        }
+        if (after != 16)
+            afterCr = false;
+    }
+#endif
+    for (; i < size; ++i)
+        take(data[i]);
+    return ends;
+}
 
 } // namespace
 
-LineReader::LineReader() : lf_{kNotFound, 0}, cr_{kNotFound, 0} {}
+LineReader::LineReader() = default;
 
 LineReader::~LineReader() {
     Close();
@@ -52,7 +120,7 @@ bool LineReader::Open(const std::string& path, int& error) {
     error_ = 0;
     eof_ = false;
     pos_ = end_ = 0;
-    lf_ = cr_ = Search{kNotFound, 0};
+    searched_ = 0;
     return true;
 }
 
@@ -62,30 +130,10 @@ void LineReader::Close() {
     fd_ = -1;
 }
 
-std::size_t LineReader::FindFromPos(char wanted, Search& search) {
-    if (search.found != kNotFound && search.found >= pos_)
-        return search.found;
-    std::size_t from = std::max(pos_, search.searched);
-    const void* hit = std::memchr(buffer_ + from, wanted, end_ - from);
-    if (!hit) {
-        search = {kNotFound, end_};
-        return end_;
-    }
-    std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_);
-    search = {at, at + 1};
-    return at;
-}
-
-void LineReader::ShiftSearch(Search& search, std::size_t by) {
-    search.found = search.found != kNotFound && search.found >= by ? search.found - by : kNotFound;
-    search.searched = search.searched > by ? search.searched - by : 0;
-}
-
 bool LineReader::Refill() {
     if (pos_ > 0) {
         std::memmove(buffer_, buffer_ + pos_, end_ - pos_);
-        ShiftSearch(lf_, pos_);
-        ShiftSearch(cr_, pos_);
+        searched_ -= pos_;
         end_ -= pos_;
         pos_ = 0;
     }
@@ -125,23 +173,24 @@ bool LineReader::Next(std::string_view& line) {
     if (fd_ < 0 || error_ != 0)
         return false;
     for (;;) {
-        std::size_t lf = FindFromPos('\n', lf_);
-        std::size_t cr = FindFromPos('\r', cr_);
-        std::size_t stop = lf < cr ? lf : cr;
+        std::size_t stop = FindLineEnd(buffer_, std::max(pos_, searched_), end_);
         if (stop < end_) {
-            bool crAtBufferEnd = stop == cr && cr + 1 == end_;
-            if (crAtBufferEnd && !eof_) {
+            bool cr = buffer_[stop] == '\r';
+            if (cr && stop + 1 == end_ && !eof_) {
                 // Whether an LF follows decides where the next line starts.
+                searched_ = stop;
                 if (!Refill())
                     return false;
                 continue;
             }
             line = std::string_view(buffer_ + pos_, stop - pos_);
             pos_ = stop + 1;
-            if (stop == cr && pos_ < end_ && buffer_[pos_] == '\n')
+            if (cr && pos_ < end_ && buffer_[pos_] == '\n')
                 ++pos_;
+            searched_ = pos_;
             return true;
         }
+        searched_ = end_;
         if (eof_) {
             if (pos_ == end_)
                 return false;
@@ -155,15 +204,38 @@ bool LineReader::Next(std::string_view& line) {
 }
 
 bool CountLines(const std::string& path, std::int64_t& count, int& error) {
-    LineReader reader;
-    if (!reader.Open(path, error))
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = errno;
         return false;
-    count = 0;
-    std::string_view line;
-    while (reader.Next(line))
-        ++count;
-    error = reader.Error();
-    return error == 0;
+    }
+    struct stat info {};
+    error = ::fstat(fd, &info) == 0 ? RegularFileError(info.st_mode) : errno;
+    if (error == 0)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Only the line ends are counted, so a line of any length takes no memory.
+    std::vector<char> buffer(error == 0 ? kInitialBuffer : 0);
+    std::uint64_t ends = 0;
+    bool afterCr = false;
+    char last = '\n';
+    while (error == 0) {
+        ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            error = errno;
+        if (got <= 0)
+            break;
+        std::size_t size = static_cast<std::size_t>(got);
+        ends += CountLineEnds(buffer.data(), size, afterCr);
+        last = buffer[size - 1];
+    }
+    ::close(fd);
+    if (error != 0)
+        return false;
+    // The last line counts also without a line end.
+    count = static_cast<std::int64_t>(ends) + (last != '\r' && last != '\n' ? 1 : 0);
+    return true;
 }
 
 } // namespace quorvane::engine

@@ -38,16 +38,6 @@ private:
     bool Refill();
     bool Grow();
 
-    // Where the next LF or CR at or after pos_ stands, as far as the buffer has been searched.
-    // Kept between lines and across refills, so that each byte is searched once: a file of lone
-    // CRs or lone LFs, or a line far longer than one read, costs no more than any other.
-    struct Search {
-        std::size_t found;    // the position of the byte sought, or kNotFound
-        std::size_t searched; // everything before it has been searched
-    };
-    std::size_t FindFromPos(char wanted, Search& search);
-    void ShiftSearch(Search& search, std::size_t by);
-
     int fd_ = -1;
     int error_ = 0;
     bool eof_ = false;
@@ -56,8 +46,9 @@ private:
     std::size_t capacity_ = 0;
     std::size_t pos_ = 0; // start of the unread bytes
     std::size_t end_ = 0; // end of the bytes read so far
-    Search lf_;
-    Search cr_;
+    // No line end stands in the unread bytes before this position: a line longer than one read
+    // is searched once, not again after every read.
+    std::size_t searched_ = 0;
 };
 
 // Counts the lines of the file at `path` as LineReader splits them. Returns false and sets

@@ -2,6 +2,8 @@
 
 #include "engine/pending_pages.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -32,6 +34,46 @@ std::size_t FindAngleBracket(std::string_view text, std::size_t from) {
         if (IsAngleBracket(text[i]))
             return i;
     return text.size();
+}
+
+// Writes `text` escaped into `out` and returns the length written. `out` has room for
+// 3 * text.size() + 16 bytes: blocks of sixteen bytes are stored whole, and whatever lands
+// beyond the escaped text is written over later. Copying while scanning keeps the cost of a
+// line close to that of copying it.
+std::size_t EscapeToBuffer(std::string_view text, char* out) {
+    const char* in = text.data();
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    std::size_t o = 0;
+    auto entity = [](char bracket) { return bracket == '<' ? "&lt" : "&gt"; };
+#if defined(__SSE2__)
+    const __m128i bit1 = _mm_set1_epi8(0x02);
+    const __m128i closing = _mm_set1_epi8('>');
+    while (i + 16 <= size) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), bytes);
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(bytes, bit1), closing)));
+        if (mask == 0) {
+            i += 16;
+            o += 16;
+            continue;
+        }
+        auto at = static_cast<std::size_t>(__builtin_ctz(mask));
+        std::memcpy(out + o + at, entity(in[i + at]), 3);
+        i += at + 1;
+        o += at + 3;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (IsAngleBracket(in[i])) {
+            std::memcpy(out + o, entity(in[i]), 3);
+            o += 3;
+        } else {
+            out[o++] = in[i];
+        }
+    }
+    return o;
 }
 
 template <typename Sink>
@@ -150,7 +192,13 @@ void PageWriter::WriteSlow(std::string_view bytes) {
 }
 
 void PageWriter::WriteEscaped(std::string_view text) {
-    EscapeInto(text, [this](std::string_view piece) { Write(piece); });
+    const std::size_t room = 3 * text.size() + 16;
+    if (room > buffer_.size() - used_ && room <= buffer_.size())
+        Flush();
+    if (room <= buffer_.size() - used_)
+        used_ += EscapeToBuffer(text, buffer_.data() + used_);
+    else // a line longer than the buffer can take escaped
+        EscapeInto(text, [this](std::string_view piece) { Write(piece); });
 }
 
 void AppendEscaped(std::string_view text, std::string& out) {

@@ -18,8 +18,10 @@ protected:
         return PreBlock(Page("out.htm"));
     }
 
-    // Converts `input` into a page and returns what it captured, decoded.
+    // Converts `input` into a page and returns what it captured, decoded. Splitting is on, so
+    // that the run keeps what it captures for index rows; `input` holds no marker.
     engine::CaptureState Capture(const Lines& input) {
+        settings.AutoSepCheck = true;
         settings.FileName = Input("in.txt", input);
         engine::RunContext run(settings, host, {});
         EXPECT_TRUE(run.page.Start(settings.OutFile));
