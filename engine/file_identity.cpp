@@ -90,6 +90,12 @@ FileIdentity IdentifyFile(const std::string& path, const std::string& currentFol
     return file;
 }
 
+FileIdentity FileRegistry::IdentifyAbsent(const std::string& path) const {
+    FileIdentity file;
+    file.normalPath = AbsoluteNormalPath(path, currentFolder_);
+    return file;
+}
+
 FileRegistry::FileRegistry() {
     std::error_code error;
     currentFolder_ = std::filesystem::current_path(error).string();

@@ -46,6 +46,8 @@ public:
     [[nodiscard]] FileIdentity Identify(const std::string& path) const {
         return IdentifyFile(path, currentFolder_);
     }
+    // The identity of a path known to name no file.
+    [[nodiscard]] FileIdentity IdentifyAbsent(const std::string& path) const;
     void AddRead(const std::string& path) { Add(read_, Identify(path)); }
     void AddWritten(const std::string& path) { Add(written_, Identify(path)); }
     void AddWritten(const FileIdentity& file) { Add(written_, file); }

@@ -25,8 +25,6 @@ std::size_t CountLeadingBlanks(std::string_view line) {
 // Fills `field` from the first entries of `prefixes` that `body` begins with, while it is
 // still empty: a bare "Date:" line leaves it empty and lets a later entry, or line, fill it.
 void CaptureAfterPrefix(const PrefixList& prefixes, std::string_view body, std::string& field) {
-    if (!field.empty())
-        return;
     for (int i = prefixes.Find(body); i >= 0 && field.empty();
          i = prefixes.Find(body, static_cast<std::size_t>(i) + 1))
         field.assign(Capped(body.substr(prefixes.Entry(i).size())));
@@ -61,10 +59,10 @@ void ConvertLine(RunContext& run, std::string_view line, std::string_view body) 
             capture.Subject.assign(Capped(body.substr(t.SubjectList.Entry(subject).size())));
         return;
     }
-    if (capturing) {
+    if (capturing && capture.Date.empty())
         CaptureAfterPrefix(t.DateList, body, capture.Date);
+    if (capturing && capture.Sender.empty())
         CaptureAfterPrefix(t.SendNameList, body, capture.Sender);
-    }
     page.WriteEscaped(line);
     page.EndLine();
 }

@@ -67,22 +67,30 @@ bool IsTemporaryPageName(std::string_view name) {
         kTemporaryStart.size(), name.size() - kTemporaryStart.size() - kTemporaryEnd.size()));
 }
 
-void RemoveLeftoverPages(const std::string& folder) {
+bool FolderNames::MayHold(std::string_view name) const {
+    return !known_ || hashes_.count(std::hash<std::string_view>()(name)) > 0;
+}
+
+FolderNames TidyOutputFolder(const std::string& folder) {
+    FolderNames names;
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return;
+        return names;
     DIR* entries = ::fdopendir(fd);
     if (!entries) {
         ::close(fd);
-        return;
+        return names;
     }
     while (const dirent* entry = ::readdir(entries)) {
-        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
+        bool file = entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN;
+        if (file && IsTemporaryPageName(entry->d_name) &&
+            ::unlinkat(fd, entry->d_name, 0) == 0)
             continue;
-        if (IsTemporaryPageName(entry->d_name))
-            ::unlinkat(fd, entry->d_name, 0);
+        names.hashes_.insert(std::hash<std::string_view>()(entry->d_name));
     }
+    names.known_ = true;
     ::closedir(entries);
+    return names;
 }
 
 } // namespace quorvane::engine

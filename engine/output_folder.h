@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace quorvane::engine {
 
@@ -38,8 +39,23 @@ private:
 // True for a name that TemporaryPageName gives.
 [[nodiscard]] bool IsTemporaryPageName(std::string_view name);
 
-// Removes the temporary pages that killed runs left in `folder`. Call it holding the folder's
-// lock: no other run can then be writing one.
-void RemoveLeftoverPages(const std::string& folder);
+// The names a folder held when a run took it. A split archive asks about thousands of child
+// page names, nearly all of them free: a name the folder did not hold needs no look at the
+// disk. Names are kept as hashes, so a large folder takes little memory; a hash that two names
+// share only costs that look.
+class FolderNames {
+public:
+    // False when the folder certainly did not hold `name`.
+    [[nodiscard]] bool MayHold(std::string_view name) const;
+
+private:
+    friend FolderNames TidyOutputFolder(const std::string& folder);
+    std::unordered_set<std::size_t> hashes_;
+    bool known_ = false; // the folder could be read
+};
+
+// Removes the temporary pages that killed runs left in `folder`, and returns the names it holds
+// then. Call it holding the folder's lock: no other run can then be writing a page there.
+[[nodiscard]] FolderNames TidyOutputFolder(const std::string& folder);
 
 } // namespace quorvane::engine

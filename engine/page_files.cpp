@@ -42,12 +42,17 @@ int Rename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-// Renames `from` to `to` unless something is at `to` (EEXIST), where the file system can tell;
-// else as Rename.
+// Renames `from` to `to` unless something is at `to` (EEXIST). A file system that cannot
+// rename so is asked first.
 int RenameIfFree(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
-    return errno == EINVAL || errno == ENOSYS ? Rename(from, to) : errno;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0)
+        return EEXIST;
+    return Rename(from, to);
 }
 
 // A page written into a hidden temporary file beside its final name and renamed over that name

@@ -5,6 +5,7 @@
 #include "engine/conversion_settings.h"
 #include "engine/encoded_settings.h"
 #include "engine/file_identity.h"
+#include "engine/output_folder.h"
 #include "engine/page_writer.h"
 #include "engine/run_environment.h"
 #include "engine/run_failure.h"
@@ -41,6 +42,7 @@ struct RunContext {
     std::uint64_t ChildCounter = 0;
     CaptureState capture;
     FileRegistry files;
+    FolderNames outputFolderNames; // what the pages' folder held when the run took it
     std::vector<CutShortText> cutShort;
     const bool indexMode;  // two or more inputs, each on a page of its own
     const bool splitting;  // automatic splitting is on and has a marker

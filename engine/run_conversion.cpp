@@ -159,7 +159,7 @@ RunResult Run(const ConversionSettings& settings, ConversionHost& host,
         result.outcome = RunOutcome::Refused;
         return result;
     }
-    RemoveLeftoverPages(folder);
+    run.outputFolderNames = TidyOutputFolder(folder);
 
     run_milestones::Start(std::max<std::size_t>(InputsOf(settings).size(), 1));
     WritePages(run);

@@ -29,7 +29,8 @@ FileIdentity NextFreeChildPage(RunContext& run, const std::string& indexPage, st
     for (;; ++run.ChildCounter) {
         name = ChildPageName(run.settings.ChildFileName, run.ChildCounter);
         path = PageBeside(indexPage, name);
-        FileIdentity file = run.files.Identify(path);
+        FileIdentity file = run.outputFolderNames.MayHold(name) ? run.files.Identify(path)
+                                                                : run.files.IdentifyAbsent(path);
         if (!run.files.IsRead(file) && !run.files.IsWritten(file))
             return file;
     }
