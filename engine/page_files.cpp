@@ -5,15 +5,16 @@
 #include "engine/pending_pages.h"
 #include "engine/run_environment.h"
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace quorvane::engine {
 namespace {
@@ -55,15 +56,46 @@ int RenameIfFree(const std::string& from, const std::string& to) {
     return Rename(from, to);
 }
 
+// The numbers in the names of temporary files. A number is used again once its page is in
+// place: creating a file under a name that was in use a moment ago costs the file system less
+// than under a new one, which a split archive notices over thousands of child pages.
+class TemporaryNumbers {
+public:
+    std::uint64_t Take() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (free_.empty())
+            return next_++;
+        std::uint64_t number = free_.back();
+        free_.pop_back();
+        return number;
+    }
+    void GiveBack(std::uint64_t number) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        free_.push_back(number);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::uint64_t> free_;
+    std::uint64_t next_ = 0;
+};
+
 // A page written into a hidden temporary file beside its final name and renamed over that name
 // when it is complete, so the name always holds a whole page, the old one or the new one.
 // Pages are not flushed to the disk before the rename: a run that is stopped or killed keeps
 // every page whole either way, and a flush per child page would cost more than the page.
 class TemporaryPage final : public PageOutput {
 public:
-    TemporaryPage(int fd, std::string temporary, std::string target, int ticket, bool fresh)
-        : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)), ticket_(ticket),
-          fresh_(fresh) {}
+    struct Name {
+        std::string path;
+        std::uint64_t number;
+        int ticket; // in the table of pending pages
+    };
+
+    TemporaryPage(int fd, Name temporary, std::string target, bool fresh,
+                  TemporaryNumbers& numbers)
+        : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)), fresh_(fresh),
+          numbers_(numbers) {}
     ~TemporaryPage() override { Discard(); }
 
     int Write(const char* data, std::size_t size) override { return WriteAll(fd_, data, size); }
@@ -71,29 +103,36 @@ public:
     int Publish() override {
         int error = CloseFile(fd_);
         if (error == 0)
-            error = fresh_ ? RenameIfFree(temporary_, target_) : Rename(temporary_, target_);
+            error = fresh_ ? RenameIfFree(temporary_.path, target_)
+                           : Rename(temporary_.path, target_);
         if (error != 0)
-            ::unlink(temporary_.c_str());
-        pending_pages::Forget(ticket_);
-        ticket_ = -1;
+            ::unlink(temporary_.path.c_str());
+        Done();
         return error;
     }
 
     void Discard() override {
         CloseFile(fd_);
-        if (ticket_ < 0)
+        if (done_)
             return;
-        ::unlink(temporary_.c_str());
-        pending_pages::Forget(ticket_);
-        ticket_ = -1;
+        ::unlink(temporary_.path.c_str());
+        Done();
     }
 
 private:
+    // The temporary file is gone, renamed or removed.
+    void Done() {
+        pending_pages::Forget(temporary_.ticket);
+        numbers_.GiveBack(temporary_.number);
+        done_ = true;
+    }
+
     int fd_;
-    std::string temporary_;
+    Name temporary_;
     std::string target_;
-    int ticket_;
     bool fresh_;
+    TemporaryNumbers& numbers_;
+    bool done_ = false;
 };
 
 // A page whose name is a device or a pipe (/dev/null, a shell's pipe): it cannot be replaced,
@@ -175,28 +214,43 @@ public:
             return nullptr;
         }
 
-        std::string temporary =
-            PageBeside(target, TemporaryPageName(ProcessId(), counter_.fetch_add(1)));
-        int ticket = pending_pages::Remember(temporary.c_str());
-        if (ticket < 0) {
-            error = errno;
+        TemporaryPage::Name temporary;
+        int fd = CreateTemporaryFile(target, temporary, error);
+        if (fd < 0)
             return nullptr;
-        }
-        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            error = errno;
-            pending_pages::Forget(ticket);
-            return nullptr;
-        }
         // A page that is replaced keeps its permissions.
         if (replacing)
             ::fchmod(fd, mode);
-        return std::make_unique<TemporaryPage>(fd, std::move(temporary), std::move(target),
-                                               ticket, fresh);
+        return std::make_unique<TemporaryPage>(fd, std::move(temporary), std::move(target), fresh,
+                                               numbers_);
     }
 
 private:
-    std::atomic<std::uint64_t> counter_{0};
+    // Creates a temporary file beside `target`, noted among the pending pages before it exists.
+    // A name that a killed run left behind (in a folder no later run has tidied) is passed over.
+    int CreateTemporaryFile(const std::string& target, TemporaryPage::Name& name, int& error) {
+        for (;;) {
+            name.number = numbers_.Take();
+            name.path = PageBeside(target, TemporaryPageName(ProcessId(), name.number));
+            name.ticket = pending_pages::Remember(name.path.c_str());
+            if (name.ticket < 0) {
+                error = errno;
+                numbers_.GiveBack(name.number);
+                return -1;
+            }
+            int fd = ::open(name.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0)
+                return fd;
+            error = errno;
+            pending_pages::Forget(name.ticket);
+            if (error != EEXIST) {
+                numbers_.GiveBack(name.number);
+                return -1;
+            }
+        }
+    }
+
+    TemporaryNumbers numbers_;
 };
 
 } // namespace
