@@ -92,14 +92,20 @@ private:
     std::uint8_t answers_;
 };
 
+// The folder of the texts, removed when the fuzzer ends.
 const std::filesystem::path& Folder() {
     static const std::filesystem::path folder = [] {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "quorvane-fuzz-XXXXXX").string();
         Require(::mkdtemp(pattern.data()) != nullptr);
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
         return std::filesystem::path(pattern);
     }();
+    // Registered after the folder's own destructor, so it runs before it.
+    static const bool removedAtExit = [] {
+        std::atexit([] { std::filesystem::remove_all(folder); });
+        return true;
+    }();
+    (void)removedAtExit;
     return folder;
 }
 
