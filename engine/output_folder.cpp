@@ -39,9 +39,13 @@ int OutputFolderLock::Lock(const std::string& folder, bool wait) {
     return 0;
 }
 
-int OutputFolderLock::TryTake(const std::string& folder) { return Lock(folder, false); }
+int OutputFolderLock::TryTake(const std::string& folder) {
+    return Lock(folder, false);
+}
 
-int OutputFolderLock::Take(const std::string& folder) { return Lock(folder, true); }
+int OutputFolderLock::Take(const std::string& folder) {
+    return Lock(folder, true);
+}
 
 void OutputFolderLock::Release() {
     if (fd_ >= 0)
@@ -83,8 +87,7 @@ FolderNames TidyOutputFolder(const std::string& folder) {
     }
     while (const dirent* entry = ::readdir(entries)) {
         bool file = entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN;
-        if (file && IsTemporaryPageName(entry->d_name) &&
-            ::unlinkat(fd, entry->d_name, 0) == 0)
+        if (file && IsTemporaryPageName(entry->d_name) && ::unlinkat(fd, entry->d_name, 0) == 0)
             continue;
         names.hashes_.insert(std::hash<std::string_view>()(entry->d_name));
     }

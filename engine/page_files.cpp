@@ -92,8 +92,7 @@ public:
         int ticket; // in the table of pending pages
     };
 
-    TemporaryPage(int fd, Name temporary, std::string target, bool fresh,
-                  TemporaryNumbers& numbers)
+    TemporaryPage(int fd, Name temporary, std::string target, bool fresh, TemporaryNumbers& numbers)
         : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)), fresh_(fresh),
           numbers_(numbers) {}
     ~TemporaryPage() override { Discard(); }
@@ -103,8 +102,8 @@ public:
     int Publish() override {
         int error = CloseFile(fd_);
         if (error == 0)
-            error = fresh_ ? RenameIfFree(temporary_.path, target_)
-                           : Rename(temporary_.path, target_);
+            error =
+                fresh_ ? RenameIfFree(temporary_.path, target_) : Rename(temporary_.path, target_);
         if (error != 0)
             ::unlink(temporary_.path.c_str());
         Done();

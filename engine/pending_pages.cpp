@@ -77,7 +77,9 @@ void Start(std::uint64_t count) {
     running.store(true);
 }
 
-void EnterText(std::uint64_t number) { textNumber.store(number); }
+void EnterText(std::uint64_t number) {
+    textNumber.store(number);
+}
 
 void PageFinished(bool mainPage) {
     pagesFinished.fetch_add(1);
@@ -85,7 +87,9 @@ void PageFinished(bool mainPage) {
         mainPageFinished.store(true);
 }
 
-void Stop() { running.store(false); }
+void Stop() {
+    running.store(false);
+}
 
 RunMilestones Read() {
     RunMilestones m;

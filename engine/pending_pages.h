@@ -24,8 +24,8 @@ void RemoveAll();
 
 // How far the run of this process has got, for a report written from a signal handler.
 struct RunMilestones {
-    bool running = false;          // a run is writing pages
-    std::uint64_t textNumber = 0;  // the text in hand, from 1
+    bool running = false;         // a run is writing pages
+    std::uint64_t textNumber = 0; // the text in hand, from 1
     std::uint64_t textCount = 0;
     std::uint64_t pagesFinished = 0;
     bool mainPageFinished = false;

@@ -48,8 +48,8 @@ TEST(Interrupt, SigintAndSigtermRemoveThePagesInProgressAndKeepTheOldMainPage) {
     const std::string errorFile = logs / "stderr.txt";
     std::string archive;
     for (int i = 0; i < 20000; ++i)
-        archive += "Message: " + std::to_string(i) + "\r\nSubject: s\r\n" + std::string(80, 'x') +
-                   "\r\n";
+        archive +=
+            "Message: " + std::to_string(i) + "\r\nSubject: s\r\n" + std::string(80, 'x') + "\r\n";
     testing::WriteBytes(dir / "in.txt", archive);
     const struct {
         int signal;

@@ -157,8 +157,8 @@ TEST_F(PageSafetyTest, ASecondRunIntoALockedFolderIsRefusedOrWaitsAsTheHostSays)
 
     engine::RunResult refused = Run();
     EXPECT_EQ(refused.outcome, engine::RunOutcome::Refused);
-    EXPECT_EQ(host.calls, (Lines{"BeginRun", "WaitForOutputFolder " + dir.path().string(),
-                                 "EndRun", "ReportError"}));
+    EXPECT_EQ(host.calls, (Lines{"BeginRun", "WaitForOutputFolder " + dir.path().string(), "EndRun",
+                                 "ReportError"}));
     EXPECT_EQ(host.errors, Lines{"変換を開始できません。\n"
                                  "出力ファイルのフォルダには別の変換が書き込んでいます: " +
                                  dir.path().string()});
@@ -174,8 +174,8 @@ TEST_F(PageSafetyTest, ASecondRunIntoALockedFolderIsRefusedOrWaitsAsTheHostSays)
     };
     ASSERT_EQ(Run().outcome, engine::RunOutcome::Succeeded);
     EXPECT_EQ(waits, 3);
-    EXPECT_EQ(PreBlock(Page("Chil0001.htm")), (Lines{SubjectLine("Subject: 1 new"),
-                                                    std::string(200, 'x') + "new"}));
+    EXPECT_EQ(PreBlock(Page("Chil0001.htm")),
+              (Lines{SubjectLine("Subject: 1 new"), std::string(200, 'x') + "new"}));
 }
 
 TEST_F(PageSafetyTest, AFileThatAppearsUnderAFreshPagesNameIsNotWrittenOver) {

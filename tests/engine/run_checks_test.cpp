@@ -66,7 +66,10 @@ TEST_F(RunChecksTest, PipesDevicesAndSocketsAreNotTextsAndAreNeverWaitedOn) {
     ExpectRefusals({
         {"a pipe as the input", [&](auto& s) { s.FileName = pipe; },
          "テキストファイルを開けません: " + pipe + " (Is a named pipe" + notAFile},
-        {"an endless device as an input", [](auto& s) { s.FileList = {s.FileName, "/dev/zero"}; },
+        {"an endless device as an input",
+         [](auto& s) {
+             s.FileList = {s.FileName, "/dev/zero"};
+         },
          "テキストファイルを開けません: /dev/zero (Is a character device" + notAFile},
         {"a device as the header file", [](auto& s) { s.HedName = "/dev/urandom"; },
          "ヘッダーファイルを開けません: /dev/urandom (Is a character device" + notAFile},

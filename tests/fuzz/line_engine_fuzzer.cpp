@@ -159,8 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t end = rest.find('\x1E');
         std::string_view text = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        std::string name = i == 0 && (switches & 0x40) ? "Chil0001.htm"
-                                                       : "in" + std::to_string(i) + ".txt";
+        std::string name =
+            i == 0 && (switches & 0x40) ? "Chil0001.htm" : "in" + std::to_string(i) + ".txt";
         std::string path = (Folder() / name).string();
         std::ofstream(path, std::ios::binary | std::ios::trunc)
             .write(text.data(), static_cast<std::streamsize>(text.size()));

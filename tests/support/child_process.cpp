@@ -55,8 +55,12 @@ std::string RunAsOrdinaryUser(const std::function<std::string()>& body) {
     });
 }
 
-Deadline::Deadline(unsigned seconds) { ::alarm(seconds); }
+Deadline::Deadline(unsigned seconds) {
+    ::alarm(seconds);
+}
 
-Deadline::~Deadline() { ::alarm(0); }
+Deadline::~Deadline() {
+    ::alarm(0);
+}
 
 } // namespace quorvane::testing
