@@ -24,20 +24,23 @@ constexpr std::size_t kInitialBuffer = 64 * 1024;
 // line needs, so the part beyond it is never touched and takes no memory.
 constexpr std::size_t kLargestRead = 256 * 1024;
 
-// Where the first CR or LF of data[from, end) stands, or `end`. Every byte of every text is
-// searched, so sixteen bytes are looked at a time where the processor allows.
+#if defined(__SSE2__)
+// Every byte of every text is searched for line ends, twice, so sixteen bytes are looked at a
+// time: bit i of the result is set when sixteen[i] is a CR or an LF.
+inline unsigned LineEndsOf16(const char* sixteen) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
+}
+#endif
+
+// Where the first CR or LF of data[from, end) stands, or `end`.
 std::size_t FindLineEnd(const char* data, std::size_t from, std::size_t end) {
     std::size_t i = from;
 #if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; i + 16 <= end; i += 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        auto hits = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-        if (hits != 0)
+    for (; i + 16 <= end; i += 16)
+        if (unsigned hits = LineEndsOf16(data + i); hits != 0)
             return i + static_cast<std::size_t>(std::countr_zero(hits));
-    }
 #endif
     for (; i < end; ++i)
         if (data[i] == '\r' || data[i] == '\n')
@@ -46,9 +49,7 @@ std::size_t FindLineEnd(const char* data, std::size_t from, std::size_t end) {
 }
 
 // The line ends in `size` bytes at `data`: every CR, and every LF that does not follow a CR.
-// `afterCr` tells whether the byte before them was a CR, and is set for the next block. The
-// counting pass reads every text once more, so sixteen bytes are looked at a time where the
-// processor allows.
+// `afterCr` tells whether the byte before them was a CR, and is set for the next block.
 std::uint64_t CountLineEnds(const char* data, std::size_t size, bool& afterCr) {
     std::uint64_t ends = 0;
     auto take = [&](char c) {
@@ -65,12 +66,8 @@ std::uint64_t CountLineEnds(const char* data, std::size_t size, bool& afterCr) {
 #if defined(__SSE2__)
     // Most blocks hold no line end at all; in the others only the line ends are looked at, and
     // any other byte between them means that the next one does not follow a CR.
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
     for (; i + 16 <= size; i += 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        auto hits = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+        unsigned hits = LineEndsOf16(data + i);
         unsigned after = 0; // the block's bytes before this position have been looked at
         for (; hits != 0; hits &= hits - 1) {
             auto at = static_cast<unsigned>(std::countr_zero(hits));
