@@ -5,6 +5,7 @@
 #include "app/help/help_viewer.h"
 #include "app/program_icon.h"
 #include "app/start_up.h"
+#include "engine/interrupt_cleanup.h"
 #include "ui/japanese_fonts.h"
 #include "ui/qt_dialog_service.h"
 
@@ -13,6 +14,8 @@
 int main(int argc, char** argv) {
     quorvane::app::AdoptDesktopLocale();
     QApplication application(argc, argv);
+    // Killed in the middle of a run, the window leaves no half-written page behind.
+    quorvane::engine::RemovePendingPagesOnInterrupt();
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("quorvane"));
     quorvane::app::InstallQtJapanese(application);

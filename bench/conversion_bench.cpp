@@ -87,12 +87,15 @@ bool RunCase(const Case& c, const fs::path& out, int repeat) {
     const double ratio = engineRate / yardRate;
     const bool fastEnough = c.minimumRatio == 0 || ratio >= c.minimumRatio;
     const bool small = engine.peakKiB < 16 * 1024;
+    char target[32] = "";
+    if (c.minimumRatio > 0)
+        std::snprintf(target, sizeof target, fastEnough ? " (>= %.1f: ok)" : " (< %.1f: SLOW)",
+                      c.minimumRatio);
     std::printf("%-22s %8.1f MiB  yardstick %7.1f MiB/s %6.1f MiB peak  engine %7.1f MiB/s "
-                "%6.1f MiB peak  ratio %.2f%s  %s\n",
+                "%6.1f MiB peak  ratio %.2f%s  (cpu %.2f)  %s\n",
                 c.name, mib, yardRate, static_cast<double>(yard.peakKiB) / 1024.0, engineRate,
-                static_cast<double>(engine.peakKiB) / 1024.0, ratio,
-                c.minimumRatio > 0 ? (fastEnough ? " (>= 0.5: ok)" : " (< 0.5: SLOW)") : "",
-                small ? "memory ok" : "MEMORY OVER 16 MiB");
+                static_cast<double>(engine.peakKiB) / 1024.0, ratio, target,
+                yard.cpuSeconds / engine.cpuSeconds, small ? "memory ok" : "MEMORY OVER 16 MiB");
     std::fflush(stdout);
     return yard.ok && engine.ok && fastEnough && small;
 }
@@ -136,10 +139,10 @@ int main(int argc, char** argv) {
     engine::ConversionSettings base = settings::FirstStartSettings();
     base.OutFile = (out / "main.htm").string();
 
-    Case singleCase{"single page", {single}, base, "", 0.5};
+    Case singleCase{"single page", {single}, base, "", 0.8};
     singleCase.settings.FileName = single;
 
-    Case splitCase{"split, 5000 children", {split}, base, "Message:", 0.5};
+    Case splitCase{"split, 5000 children", {split}, base, "Message:", 0.8};
     splitCase.settings.FileName = split;
     splitCase.settings.AutoSepCheck = true;
 

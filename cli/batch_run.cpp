@@ -62,6 +62,33 @@ void PrintPages(const std::vector<std::string>& pages, std::ostream& out, bool o
     out << std::flush;
 }
 
+// Texts cut short by a refused overwrite are told even with -q: the run did not do all it was
+// asked to.
+void ReportCutShort(const std::vector<engine::CutShortText>& texts, std::ostream& err) {
+    err << "quorvane-convert: " << texts.size()
+        << (texts.size() == 1 ? " text was" : " texts were") << " not converted to the end: ";
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        err << (i > 0 ? ", " : "") << texts[i].input << " (stopped at " << texts[i].page
+            << ", not overwritten)";
+    err << '\n' << std::flush;
+}
+
+int ExitStatusOf(const engine::RunResult& result, std::ostream& out, std::ostream& err,
+                 bool outIsTerminal) {
+    if (result.outcome != engine::RunOutcome::Succeeded) {
+        if (result.failure && result.failure->kind == engine::RunFailure::Kind::Unasked)
+            err << "quorvane-convert: cannot ask whether to overwrite " << result.failure->path
+                << "; use --overwrite=yes or --overwrite=no\n"
+                << std::flush;
+        return 1;
+    }
+    PrintPages(result.OutFileList, out, outIsTerminal);
+    if (result.cutShort.empty())
+        return 0;
+    ReportCutShort(result.cutShort, err);
+    return 3;
+}
+
 } // namespace
 
 int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
@@ -92,10 +119,7 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
     TerminalHost host(options, {in, err, inIsTerminal, errIsTerminal});
     engine::RunResult result =
         engine::RunConversion(SettingsFor(options, std::move(batch.settings)), host);
-    if (result.outcome != engine::RunOutcome::Succeeded)
-        return 1;
-    PrintPages(result.OutFileList, out, outIsTerminal);
-    return 0;
+    return ExitStatusOf(result, out, err, outIsTerminal);
 }
 
 } // namespace quorvane::cli

@@ -1,5 +1,6 @@
 #include "cli/batch_run.h"
 #include "cli/standard_output.h"
+#include "engine/interrupt_cleanup.h"
 
 #include <fcntl.h>
 #include <iostream>
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     KeepStandardDescriptorsTaken();
     DescriptorOutput stdoutBuffer(stdoutOpen ? STDOUT_FILENO : -1);
     std::ostream out(&stdoutBuffer);
+    quorvane::engine::RemovePendingPagesOnInterrupt("quorvane-convert",
+                                                    isatty(STDERR_FILENO) != 0);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     int status = RunBatch(arguments, std::cin, out, std::cerr, isatty(STDIN_FILENO) != 0,
                           isatty(STDERR_FILENO) != 0, isatty(STDOUT_FILENO) != 0);

@@ -283,7 +283,9 @@ std::string UsageText() {
            "      --save-settings FILE  save them as a settings file (code page 932) to use\n"
            "                            with --settings or in the window; exit\n"
            "      --overwrite=ask|yes|no  whether to overwrite existing child pages\n"
-           "                            (default: ask; without a terminal, no)\n"
+           "                            (default: ask; with no terminal on stdin the run\n"
+           "                            stops at the question as a failure, and the pages\n"
+           "                            it was writing stay as they were)\n"
            "  -q, --quiet               no progress, no notices\n"
            "  -h, --help                show this help and exit\n"
            "      --version             show the version and exit\n"
@@ -311,11 +313,19 @@ std::string UsageText() {
            "      --thread-index        with --mail and --split, a page of the messages by\n"
            "                            thread beside the index page\n"
            "\n"
-           "Prints every page written, the main page first. A settings file in UTF-8 with a\n"
-           "byte order mark or in UTF-16 is read, with a warning.\n"
+           "Prints every page written, the main page first. Each page replaces the old one\n"
+           "only when it is complete; an interrupted or failed run leaves the main page as\n"
+           "it was. A second run into a folder that a run is writing to fails at once. A\n"
+           "settings file in UTF-8 with a byte order mark or in UTF-16 is read, with a\n"
+           "warning.\n"
+           "\n"
            "Exit status: 0 when the pages were written; 1 when the run was refused or\n"
-           "failed, or standard output could not be written; 2 for a usage error or a\n"
-           "settings file that cannot be read.\n";
+           "failed, also when it had to ask about overwriting a page with no terminal to\n"
+           "ask on, or when standard output could not be written; 2 for a usage error or a\n"
+           "settings file that cannot be read; 3 when the pages were written but a text\n"
+           "was cut short because a child page was not overwritten (--overwrite=no, or\n"
+           "answered No), which is told on stderr even with -q; 130 or 143 when\n"
+           "interrupted by SIGINT or SIGTERM.\n";
 }
 
 } // namespace quorvane::cli

@@ -27,7 +27,7 @@ std::string Trim(const std::string& text) {
 } // namespace
 
 TerminalHost::TerminalHost(const Options& options, Terminal terminal)
-    : overwrite_(options.overwrite), quiet_(options.quiet), terminal_(terminal),
+    : overwrite_(options.overwrite), terminal_(terminal),
       showProgress_(terminal.errIsTerminal && !options.quiet) {}
 
 void TerminalHost::SetFileProgress(std::int64_t value, std::int64_t maximum) {
@@ -69,16 +69,8 @@ bool TerminalHost::AskYesNo(const std::string& prompt) {
         return true;
     if (overwrite_ == OverwriteAnswer::No)
         return false;
-    if (!terminal_.inIsTerminal) {
-        if (!quiet_) {
-            std::string firstLine = prompt.substr(0, prompt.find('\r'));
-            terminal_.err << kProgram << firstLine
-                          << " Not overwritten: standard input is not a terminal "
-                             "(--overwrite=yes overwrites)."
-                          << std::endl;
-        }
+    if (!terminal_.inIsTerminal)
         return false;
-    }
     std::string shown = prompt;
     std::replace(shown.begin(), shown.end(), '\r', '\n');
     terminal_.err << '\a' << shown << " [y/N] " << std::flush;
@@ -87,6 +79,10 @@ bool TerminalHost::AskYesNo(const std::string& prompt) {
         return false;
     answer = ToLower(Trim(answer));
     return answer == "y" || answer == "yes";
+}
+
+bool TerminalHost::CanAsk() const {
+    return overwrite_ != OverwriteAnswer::Ask || terminal_.inIsTerminal;
 }
 
 void TerminalHost::ReportError(const std::string& message) {

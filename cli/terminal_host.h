@@ -31,6 +31,8 @@ public:
     }
     void ShowInputFile(const std::string& path) override;
     bool AskYesNo(const std::string& prompt) override;
+    // Asking needs a terminal on stdin, unless --overwrite answers beforehand.
+    bool CanAsk() const override;
     // The bell rings with the question itself.
     void Beep(engine::BeepKind) override {}
     void EndRun() override { ClearProgress(); }
@@ -46,7 +48,6 @@ private:
     void ClearProgress();
 
     OverwriteAnswer overwrite_;
-    bool quiet_;
     Terminal terminal_;
     bool showProgress_;
     bool drawn_ = false;

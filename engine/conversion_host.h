@@ -25,6 +25,16 @@ public:
     virtual void ShowInputFile(const std::string& path) = 0;
     // A modal Yes/No question with No as the default; each CR in `prompt` starts a new line.
     [[nodiscard]] virtual bool AskYesNo(const std::string& prompt) = 0;
+    // Whether AskYesNo reaches someone who can answer. When it does not, a run that would ask
+    // stops there as a failure instead, and the pages it was writing are left as they were.
+    [[nodiscard]] virtual bool CanAsk() const { return true; }
+    // Another run is writing into `folder`, the folder of this run's pages. Called again and
+    // again while it is, before anything is written: return true after a short wait to try
+    // again, or false to give up, which refuses the run. The default gives up at once.
+    [[nodiscard]] virtual bool WaitForOutputFolder(const std::string& folder) {
+        (void)folder;
+        return false;
+    }
     virtual void Beep(BeepKind kind) = 0;
     // The run is over, whether it succeeded or not: leave the busy state.
     virtual void EndRun() = 0;

@@ -164,6 +164,20 @@ std::string EncodeCp932(std::string_view utf8, const UnencodableHandler& onUnenc
     return out;
 }
 
+std::size_t Cp932Prefix(std::string_view cp932, std::size_t limit) {
+    if (cp932.size() <= limit)
+        return cp932.size();
+    std::size_t end = 0;
+    while (end < limit) {
+        auto lead = static_cast<unsigned char>(cp932[end]);
+        std::size_t length = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC) ? 2 : 1;
+        if (end + length > limit)
+            break;
+        end += length;
+    }
+    return end;
+}
+
 bool CanEncodeCp932(char32_t codePoint) {
     std::string utf8;
     AppendUtf8(codePoint, utf8);

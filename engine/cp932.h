@@ -28,6 +28,11 @@ void AppendCp932(std::string_view utf8, std::string& out,
                                       const UnencodableHandler& onUnencodable =
                                           AppendNumericReference);
 
+// The length of the longest start of the code page 932 bytes `cp932` that is at most `limit`
+// bytes long and does not cut a double-byte character in two.
+//   Cp932Prefix("a" + 0x8C 0x8F, 2) == 1
+[[nodiscard]] std::size_t Cp932Prefix(std::string_view cp932, std::size_t limit);
+
 // True when code page 932 holds the character.
 [[nodiscard]] bool CanEncodeCp932(char32_t codePoint);
 

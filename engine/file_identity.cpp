@@ -1,7 +1,10 @@
 #include "engine/file_identity.h"
 
+#include <cerrno>
 #include <fcntl.h>
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -11,6 +14,37 @@ namespace {
 
 std::string DiskId(const FileIdentity& file) {
     return std::to_string(file.device) + ':' + std::to_string(file.inode);
+}
+
+// True when `path` has no "." or ".." part, no empty part and no "/" at its end: such a path
+// is normal as it stands. Page names are, and a split archive identifies thousands of them.
+bool IsPlainPath(std::string_view path) {
+    if (path.empty() || path.back() == '/')
+        return false;
+    std::size_t start = path.front() == '/' ? 1 : 0;
+    while (start <= path.size()) {
+        std::size_t end = std::min(path.find('/', start), path.size());
+        std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string AbsoluteNormalPath(const std::string& path, const std::string& currentFolder) {
+    const bool relative = path.empty() || path.front() != '/';
+    if (IsPlainPath(path) && (!relative || IsPlainPath(currentFolder) || currentFolder == "/"))
+        return !relative ? path : currentFolder == "/" ? "/" + path : currentFolder + "/" + path;
+    std::filesystem::path absolute(path);
+    if (absolute.is_relative()) {
+        std::error_code error;
+        std::filesystem::path base =
+            currentFolder.empty() ? std::filesystem::current_path(error)
+                                  : std::filesystem::path(currentFolder);
+        absolute = base / absolute;
+    }
+    return absolute.lexically_normal().string();
 }
 
 } // namespace
@@ -23,23 +57,42 @@ bool FileExists(const std::string& path) {
     return true;
 }
 
+int RegularFileError(mode_t mode) {
+    if (S_ISREG(mode))
+        return 0;
+    if (S_ISDIR(mode))
+        return EISDIR;
+    if (S_ISFIFO(mode))
+        return kIsPipe;
+    if (S_ISCHR(mode))
+        return kIsCharacterDevice;
+    if (S_ISBLK(mode))
+        return kIsBlockDevice;
+    return kIsSocket;
+}
+
+int RegularFileErrorAt(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return errno;
+    return RegularFileError(info.st_mode);
+}
+
 FileIdentity IdentifyFile(const std::string& path, const std::string& currentFolder) {
     FileIdentity file;
-    std::filesystem::path absolute(path);
-    if (absolute.is_relative()) {
-        std::error_code error;
-        std::filesystem::path base =
-            currentFolder.empty() ? std::filesystem::current_path(error)
-                                  : std::filesystem::path(currentFolder);
-        absolute = base / absolute;
-    }
-    file.normalPath = absolute.lexically_normal().string();
+    file.normalPath = AbsoluteNormalPath(path, currentFolder);
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
         file.onDisk = true;
         file.device = info.st_dev;
         file.inode = info.st_ino;
     }
+    return file;
+}
+
+FileIdentity FileRegistry::IdentifyAbsent(const std::string& path) const {
+    FileIdentity file;
+    file.normalPath = AbsoluteNormalPath(path, currentFolder_);
     return file;
 }
 

@@ -9,6 +9,22 @@ namespace quorvane::engine {
 // True when the file at `path` can be opened for reading; it is closed again at once.
 [[nodiscard]] bool FileExists(const std::string& path);
 
+// Why a file is not a text the run can read, where errno has no word for it. The values are
+// negative, so they never meet an errno value; SystemReason names them.
+enum NotRegularFile : int {
+    kIsPipe = -1,
+    kIsCharacterDevice = -2,
+    kIsBlockDevice = -3,
+    kIsSocket = -4,
+};
+
+// 0 for a regular file, EISDIR for a folder, one of NotRegularFile for the rest: a pipe would
+// make the run wait for ever, and a device such as /dev/zero never ends.
+[[nodiscard]] int RegularFileError(mode_t mode);
+
+// RegularFileError of the file at `path` (following links), or the errno value of stat.
+[[nodiscard]] int RegularFileErrorAt(const std::string& path);
+
 // What makes two paths the same file: the same absolute, normalised path, or, for a file that
 // exists, the same file on disk (a link, a second name).
 struct FileIdentity {
@@ -30,8 +46,11 @@ public:
     [[nodiscard]] FileIdentity Identify(const std::string& path) const {
         return IdentifyFile(path, currentFolder_);
     }
+    // The identity of a path known to name no file.
+    [[nodiscard]] FileIdentity IdentifyAbsent(const std::string& path) const;
     void AddRead(const std::string& path) { Add(read_, Identify(path)); }
     void AddWritten(const std::string& path) { Add(written_, Identify(path)); }
+    void AddWritten(const FileIdentity& file) { Add(written_, file); }
     [[nodiscard]] bool IsRead(const FileIdentity& file) const { return Holds(read_, file); }
     [[nodiscard]] bool IsWritten(const FileIdentity& file) const { return Holds(written_, file); }
 

@@ -34,8 +34,7 @@ void WriteFilePage(RunContext& run, const std::string& inputPath, std::uint64_t 
     const std::string name = FilePageName(run, inputPath, fileNumber);
     const std::string path = PageBeside(run.settings.OutFile, name);
 
-    run.page.Close();
-    if (!run.OpenNewPage(path))
+    if (!run.StartPage(path))
         return;
     WritePageStart(run);
     std::uint64_t rowNumber = 1;
@@ -43,11 +42,9 @@ void WriteFilePage(RunContext& run, const std::string& inputPath, std::uint64_t 
     if (run.Failed())
         return;
     WritePageEnd(run);
-    run.page.Close();
-    if (run.Failed())
+    if (!run.page.Finish())
         return;
 
-    run.page.OpenForAppending(run.settings.OutFile);
     // A split text's own captures went into its child rows; its row here shows what stood
     // before its first marker line.
     WriteIndexRow(run, fileNumber, name, text.split ? text.beforeFirstMarker : run.capture);

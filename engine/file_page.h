@@ -17,7 +17,7 @@ namespace quorvane::engine {
 
 // Index mode: writes the input `inputPath` into a page of its own beside the main page and adds
 // its row, numbered `fileNumber`, to the main index. Called with the main page current; leaves
-// it current again, opened for appending.
+// it current again.
 void WriteFilePage(RunContext& run, const std::string& inputPath, std::uint64_t fileNumber);
 
 } // namespace quorvane::engine

@@ -16,7 +16,41 @@ void WriteEscapedOr(PageWriter& page, const std::string& captured, std::string_v
         page.WriteEscaped(captured);
 }
 
+bool NeedsPercentEncoding(unsigned char byte) {
+    switch (byte) {
+    case ' ':
+    case '"':
+    case '#':
+    case '%':
+    case '<':
+    case '>':
+    case '?':
+        return true;
+    default:
+        return byte < 0x20 || byte == 0x7F;
+    }
+}
+
 } // namespace
+
+std::string HrefOfPageName(std::string_view name) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string href;
+    href.reserve(name.size());
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '&') {
+            href += "&amp;";
+        } else if (NeedsPercentEncoding(byte)) {
+            href += '%';
+            href += kHex[byte >> 4];
+            href += kHex[byte & 0x0F];
+        } else {
+            href += c;
+        }
+    }
+    return href;
+}
 
 void WriteIndexHeader(RunContext& run) {
     PageWriter& page = run.page;
@@ -46,7 +80,7 @@ void WriteIndexRow(RunContext& run, std::uint64_t number, std::string_view pageN
     page.Write("</TD><TD>");
     WriteEscapedOr(page, capture.Date, "?\?/?\?/??");
     page.Write("</TD><TD><A HREF=\"");
-    page.Write(encodedName);
+    page.Write(HrefOfPageName(encodedName));
     page.Write("\">");
     if (!capture.Subject.empty())
         page.WriteEscaped(capture.Subject);

@@ -4,6 +4,7 @@
 #include "engine/run_context.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace quorvane::engine {
@@ -21,6 +22,13 @@ void WriteIndexHeader(RunContext& run);
 // clicked.
 void WriteIndexRow(RunContext& run, std::uint64_t number, std::string_view pageName,
                    const CaptureState& capture);
+
+// A page name (code page 932) as it stands in HREF="...": a relative URL in which control
+// characters, blank, '"', '#', '%', '<', '>' and '?' are percent-encoded and '&' is written as
+// "&amp;", so that no name can end the attribute or change what the link points to. Other
+// bytes, double-byte characters among them, stay as they are.
+//   "a b&c.htm" -> "a%20b&amp;c.htm"      "x\"><s>.htm" -> "x%22%3E%3Cs%3E.htm"
+[[nodiscard]] std::string HrefOfPageName(std::string_view name);
 
 // The table, list and rule closings.
 void WriteIndexEnd(RunContext& run);

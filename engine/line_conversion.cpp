@@ -1,10 +1,19 @@
 #include "engine/line_conversion.h"
 
+#include "engine/cp932.h"
 #include "engine/line_reader.h"
 #include "engine/splitting.h"
 
 namespace quorvane::engine {
 namespace {
+
+// A captured value ends up as a cell or a link text of an index row. Of a line without end in
+// sight only its start is kept, so that the line is not held in memory a second time.
+constexpr std::size_t kCaptureLimit = 1024 * 1024;
+
+std::string_view Capped(std::string_view text) {
+    return text.substr(0, Cp932Prefix(text, kCaptureLimit));
+}
 
 std::size_t CountLeadingBlanks(std::string_view line) {
     std::size_t blanks = 0;
@@ -18,11 +27,12 @@ std::size_t CountLeadingBlanks(std::string_view line) {
 void CaptureAfterPrefix(const PrefixList& prefixes, std::string_view body, std::string& field) {
     for (int i = prefixes.Find(body); i >= 0 && field.empty();
          i = prefixes.Find(body, static_cast<std::size_t>(i) + 1))
-        field.assign(body.substr(prefixes.Entry(i).size()));
+        field.assign(Capped(body.substr(prefixes.Entry(i).size())));
 }
 
 // A line that is neither empty, blank-only nor a marker: rules, escaping, skipping, capture.
-// `body` is the line without its leading blanks; every test looks at the unescaped body.
+// `body` is the line without its leading blanks; every test looks at the unescaped body. What
+// is captured only ever shows in index rows, so a run that writes none captures nothing.
 void ConvertLine(RunContext& run, std::string_view line, std::string_view body) {
     const EncodedSettings& t = run.text;
     PageWriter& page = run.page;
@@ -38,18 +48,21 @@ void ConvertLine(RunContext& run, std::string_view line, std::string_view body) 
     }
     if (run.settings.SkipCheck && t.SkipList.Find(body) >= 0)
         return;
-    if (capture.FirstLine.empty())
-        AppendEscaped(line, capture.FirstLine);
+    const bool capturing = run.capturing;
+    if (capturing && capture.FirstLine.empty())
+        AppendEscaped(Capped(line), capture.FirstLine);
     if (int subject = t.SubjectList.Find(body); subject >= 0) {
         page.Write("<HR NOSHADE SIZE=1><B><I>");
         page.WriteEscaped(line);
         page.WriteLine("</I></B><HR NOSHADE SIZE=1>");
-        if (capture.Subject.empty())
-            capture.Subject.assign(body.substr(t.SubjectList.Entry(subject).size()));
+        if (capturing && capture.Subject.empty())
+            capture.Subject.assign(Capped(body.substr(t.SubjectList.Entry(subject).size())));
         return;
     }
-    CaptureAfterPrefix(t.DateList, body, capture.Date);
-    CaptureAfterPrefix(t.SendNameList, body, capture.Sender);
+    if (capturing && capture.Date.empty())
+        CaptureAfterPrefix(t.DateList, body, capture.Date);
+    if (capturing && capture.Sender.empty())
+        CaptureAfterPrefix(t.SendNameList, body, capture.Sender);
     page.WriteEscaped(line);
     page.EndLine();
 }
@@ -100,6 +113,8 @@ ConvertedText ConvertText(RunContext& run, const std::string& path, const std::s
                 // Refused: nothing more of this text is read or written, and its index table
                 // stays without its closing lines.
                 refused = !run.Failed();
+                if (refused)
+                    run.cutShort.push_back({path, split.refusedPage});
                 break;
             }
             if (run.settings.SepLineDel)

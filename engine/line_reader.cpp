@@ -1,43 +1,123 @@
 #include "engine/line_reader.h"
 
+#include "engine/file_identity.h"
+
+#include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quorvane::engine {
 namespace {
 
 constexpr std::size_t kInitialBuffer = 64 * 1024;
-constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+// What one read asks for at most: a buffer grown for a long line is filled only as far as the
+// line needs, so the part beyond it is never touched and takes no memory.
+constexpr std::size_t kLargestRead = 256 * 1024;
+
+#if defined(__SSE2__)
+// Every byte of every text is searched for line ends, twice, so sixteen bytes are looked at a
+// time: bit i of the result is set when sixteen[i] is a CR or an LF.
+inline unsigned LineEndsOf16(const char* sixteen) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
+}
+#endif
+
+// Where the first CR or LF of data[from, end) stands, or `end`.
+std::size_t FindLineEnd(const char* data, std::size_t from, std::size_t end) {
+    std::size_t i = from;
+#if defined(__SSE2__)
+    for (; i + 16 <= end; i += 16)
+        if (unsigned hits = LineEndsOf16(data + i); hits != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(hits));
+#endif
+    for (; i < end; ++i)
+        if (data[i] == '\r' || data[i] == '\n')
+            return i;
+    return end;
+}
+
+// The line ends in `size` bytes at `data`: every CR, and every LF that does not follow a CR.
+// `afterCr` tells whether the byte before them was a CR, and is set for the next block.
+std::uint64_t CountLineEnds(const char* data, std::size_t size, bool& afterCr) {
+    std::uint64_t ends = 0;
+    auto take = [&](char c) {
+        if (c == '\r') {
+            ++ends;
+            afterCr = true;
+            return;
+        }
+        if (c == '\n' && !afterCr)
+            ++ends;
+        afterCr = false;
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Most blocks hold no line end at all; in the others only the line ends are looked at, and
+    // any other byte between them means that the next one does not follow a CR.
+    for (; i + 16 <= size; i += 16) {
+        unsigned hits = LineEndsOf16(data + i);
+        unsigned after = 0; // the block's bytes before this position have been looked at
+        for (; hits != 0; hits &= hits - 1) {
+            auto at = static_cast<unsigned>(std::countr_zero(hits));
+            if (at != after)
+                afterCr = false;
+            take(data[i + at]);
+            after = at + 1;
+        }
+        if (after != 16)
+            afterCr = false;
+    }
+#endif
+    for (; i < size; ++i)
+        take(data[i]);
+    return ends;
+}
 
 } // namespace
 
-LineReader::LineReader() : nextLf_(kUnknown), nextCr_(kUnknown) {}
+LineReader::LineReader() = default;
 
-LineReader::~LineReader() { Close(); }
+LineReader::~LineReader() {
+    Close();
+    std::free(buffer_);
+}
 
 bool LineReader::Open(const std::string& path, int& error) {
     Close();
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
         error = errno;
         return false;
     }
     struct stat info {};
-    if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+    error = ::fstat(fd_, &info) == 0 ? RegularFileError(info.st_mode) : errno;
+    if (error == 0 && !buffer_) {
+        buffer_ = static_cast<char*>(std::malloc(kInitialBuffer));
+        capacity_ = kInitialBuffer;
+        if (!buffer_)
+            error = ENOMEM;
+    }
+    if (error != 0) {
         Close();
-        error = EISDIR;
         return false;
     }
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-    if (buffer_.size() < kInitialBuffer)
-        buffer_.resize(kInitialBuffer);
     error_ = 0;
     eof_ = false;
     pos_ = end_ = 0;
-    nextLf_ = nextCr_ = kUnknown;
+    searched_ = 0;
     return true;
 }
 
@@ -47,26 +127,17 @@ void LineReader::Close() {
     fd_ = -1;
 }
 
-std::size_t LineReader::FindFromPos(char wanted, std::size_t& cache) const {
-    if (cache == kUnknown || cache < pos_) {
-        const void* hit = std::memchr(buffer_.data() + pos_, wanted, end_ - pos_);
-        cache = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_.data())
-                    : end_;
-    }
-    return cache;
-}
-
 bool LineReader::Refill() {
     if (pos_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+        std::memmove(buffer_, buffer_ + pos_, end_ - pos_);
+        searched_ -= pos_;
         end_ -= pos_;
         pos_ = 0;
     }
-    if (end_ == buffer_.size())
-        buffer_.resize(buffer_.size() * 2); // a line longer than the buffer
-    nextLf_ = nextCr_ = kUnknown;
+    if (end_ == capacity_ && !Grow())
+        return false;
     for (;;) {
-        ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        ssize_t got = ::read(fd_, buffer_ + end_, std::min(capacity_ - end_, kLargestRead));
         if (got > 0) {
             end_ += static_cast<std::size_t>(got);
             return true;
@@ -82,31 +153,45 @@ bool LineReader::Refill() {
     }
 }
 
+bool LineReader::Grow() {
+    // A line longer than the buffer. realloc moves a large block by remapping its pages, so
+    // the line is never held twice.
+    void* grown = capacity_ <= SIZE_MAX / 2 ? std::realloc(buffer_, capacity_ * 2) : nullptr;
+    if (!grown) {
+        error_ = ENOMEM;
+        return false;
+    }
+    buffer_ = static_cast<char*>(grown);
+    capacity_ *= 2;
+    return true;
+}
+
 bool LineReader::Next(std::string_view& line) {
     if (fd_ < 0 || error_ != 0)
         return false;
     for (;;) {
-        std::size_t lf = FindFromPos('\n', nextLf_);
-        std::size_t cr = FindFromPos('\r', nextCr_);
-        std::size_t stop = lf < cr ? lf : cr;
+        std::size_t stop = FindLineEnd(buffer_, std::max(pos_, searched_), end_);
         if (stop < end_) {
-            bool crAtBufferEnd = stop == cr && cr + 1 == end_;
-            if (crAtBufferEnd && !eof_) {
+            bool cr = buffer_[stop] == '\r';
+            if (cr && stop + 1 == end_ && !eof_) {
                 // Whether an LF follows decides where the next line starts.
+                searched_ = stop;
                 if (!Refill())
                     return false;
                 continue;
             }
-            line = std::string_view(buffer_.data() + pos_, stop - pos_);
+            line = std::string_view(buffer_ + pos_, stop - pos_);
             pos_ = stop + 1;
-            if (stop == cr && pos_ < end_ && buffer_[pos_] == '\n')
+            if (cr && pos_ < end_ && buffer_[pos_] == '\n')
                 ++pos_;
+            searched_ = pos_;
             return true;
         }
+        searched_ = end_;
         if (eof_) {
             if (pos_ == end_)
                 return false;
-            line = std::string_view(buffer_.data() + pos_, end_ - pos_);
+            line = std::string_view(buffer_ + pos_, end_ - pos_);
             pos_ = end_;
             return true;
         }
@@ -116,15 +201,38 @@ bool LineReader::Next(std::string_view& line) {
 }
 
 bool CountLines(const std::string& path, std::int64_t& count, int& error) {
-    LineReader reader;
-    if (!reader.Open(path, error))
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = errno;
         return false;
-    count = 0;
-    std::string_view line;
-    while (reader.Next(line))
-        ++count;
-    error = reader.Error();
-    return error == 0;
+    }
+    struct stat info {};
+    error = ::fstat(fd, &info) == 0 ? RegularFileError(info.st_mode) : errno;
+    if (error == 0)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Only the line ends are counted, so a line of any length takes no memory.
+    std::vector<char> buffer(error == 0 ? kInitialBuffer : 0);
+    std::uint64_t ends = 0;
+    bool afterCr = false;
+    char last = '\n';
+    while (error == 0) {
+        ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            error = errno;
+        if (got <= 0)
+            break;
+        std::size_t size = static_cast<std::size_t>(got);
+        ends += CountLineEnds(buffer.data(), size, afterCr);
+        last = buffer[size - 1];
+    }
+    ::close(fd);
+    if (error != 0)
+        return false;
+    // The last line counts also without a line end.
+    count = static_cast<std::int64_t>(ends) + (last != '\r' && last != '\n' ? 1 : 0);
+    return true;
 }
 
 } // namespace quorvane::engine

@@ -4,14 +4,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quorvane::engine {
 
 // Reads a text file one line at a time, as bytes. A line ends at CR LF, a lone CR or a lone LF;
 // the line end is not part of the line, the last line counts without one, and a final line end
 // does not make an empty line after it. Lines are views into the reader's buffer, which only
-// grows for a line longer than it, so reading a file allocates nothing per line.
+// grows for a line longer than it, so reading a file allocates nothing per line, and a line
+// without end in sight takes about its own length in memory, once; when even that cannot be
+// had, reading stops with ENOMEM.
 class LineReader {
 public:
     LineReader();
@@ -19,8 +20,9 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // Opens `path` for reading. Returns false and sets `error` to an errno value when it cannot;
-    // a folder cannot be read as a text and gives EISDIR.
+    // Opens `path` for reading. Returns false and sets `error` when it cannot: an errno value,
+    // or, for a file that is not a regular file, RegularFileError's (a folder gives EISDIR).
+    // Never waits on a pipe.
     [[nodiscard]] bool Open(const std::string& path, int& error);
 
     // Sets `line` to the next line, valid until the next call. Returns false at the end of the
@@ -34,19 +36,19 @@ public:
 
 private:
     bool Refill();
-    std::size_t FindFromPos(char wanted, std::size_t& cache) const;
+    bool Grow();
 
     int fd_ = -1;
     int error_ = 0;
     bool eof_ = false;
-    std::vector<char> buffer_;
+    // malloc'd, so that growing a large buffer moves pages instead of copying them.
+    char* buffer_ = nullptr;
+    std::size_t capacity_ = 0;
     std::size_t pos_ = 0; // start of the unread bytes
     std::size_t end_ = 0; // end of the bytes read so far
-    // Where the next LF and CR at or after pos_ stand (end_ when there is none in the buffer),
-    // kept between lines so that a file of lone CRs or lone LFs is scanned once, not once per
-    // line.
-    std::size_t nextLf_;
-    std::size_t nextCr_;
+    // No line end stands in the unread bytes before this position: a line longer than one read
+    // is searched once, not again after every read.
+    std::size_t searched_ = 0;
 };
 
 // Counts the lines of the file at `path` as LineReader splits them. Returns false and sets

@@ -1,61 +1,17 @@
 #include "engine/page_writer.h"
 
-#include <cerrno>
+#include "engine/pending_pages.h"
+
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace quorvane::engine {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
-
-class FilePageOutput final : public PageOutput {
-public:
-    explicit FilePageOutput(int fd) : fd_(fd) {}
-    ~FilePageOutput() override {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-
-    int Write(const char* data, std::size_t size) override {
-        while (size > 0) {
-            ssize_t done = ::write(fd_, data, size);
-            if (done < 0) {
-                if (errno == EINTR)
-                    continue;
-                return errno;
-            }
-            data += done;
-            size -= static_cast<std::size_t>(done);
-        }
-        return 0;
-    }
-
-    int Close() override {
-        int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
-
-class RealFiles final : public PageFiles {
-public:
-    std::unique_ptr<PageOutput> Open(const std::string& path, bool append, int& error) override {
-        int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-        int fd = ::open(path.c_str(), flags, 0666);
-        if (fd < 0) {
-            error = errno;
-            return nullptr;
-        }
-        return std::make_unique<FilePageOutput>(fd);
-    }
-};
 
 // "<" (0x3C) and ">" (0x3E) differ only in bit 1, so one comparison finds both.
 inline bool IsAngleBracket(char c) { return (c | 0x02) == '>'; }
@@ -80,6 +36,46 @@ std::size_t FindAngleBracket(std::string_view text, std::size_t from) {
     return text.size();
 }
 
+// Writes `text` escaped into `out` and returns the length written. `out` has room for
+// 3 * text.size() + 16 bytes: blocks of sixteen bytes are stored whole, and whatever lands
+// beyond the escaped text is written over later. Copying while scanning keeps the cost of a
+// line close to that of copying it.
+std::size_t EscapeToBuffer(std::string_view text, char* out) {
+    const char* in = text.data();
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    std::size_t o = 0;
+    auto entity = [](char bracket) { return bracket == '<' ? "&lt" : "&gt"; };
+#if defined(__SSE2__)
+    const __m128i bit1 = _mm_set1_epi8(0x02);
+    const __m128i closing = _mm_set1_epi8('>');
+    while (i + 16 <= size) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), bytes);
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(bytes, bit1), closing)));
+        if (mask == 0) {
+            i += 16;
+            o += 16;
+            continue;
+        }
+        auto at = static_cast<std::size_t>(__builtin_ctz(mask));
+        std::memcpy(out + o + at, entity(in[i + at]), 3);
+        i += at + 1;
+        o += at + 3;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (IsAngleBracket(in[i])) {
+            std::memcpy(out + o, entity(in[i]), 3);
+            o += 3;
+        } else {
+            out[o++] = in[i];
+        }
+    }
+    return o;
+}
+
 template <typename Sink>
 void EscapeInto(std::string_view text, Sink&& sink) {
     std::size_t start = 0;
@@ -95,53 +91,99 @@ void EscapeInto(std::string_view text, Sink&& sink) {
 
 } // namespace
 
-PageFiles& RealPageFiles() {
-    static RealFiles files;
-    return files;
+PageWriter::PageWriter(PageFiles& files, FailureSlot& failure)
+    : files_(files), failure_(failure) {}
+
+PageWriter::~PageWriter() {
+    // Nothing here may allocate: the run may be unwinding because memory ran out.
+    for (Page& page : pages_)
+        page.output->Discard();
 }
 
-PageWriter::PageWriter(PageFiles& files, FailureSlot& failure)
-    : files_(files), failure_(failure), buffer_(kBufferSize) {}
-
-PageWriter::~PageWriter() { Close(); }
-
-bool PageWriter::Open(const std::string& path, bool append) {
-    Close();
-    used_ = 0;
-    path_ = path;
-    broken_ = false;
+bool PageWriter::Start(const std::string& path, bool fresh) {
     if (failure_.Has())
         return false;
     int error = 0;
-    output_ = files_.Open(path, append, error);
-    if (!output_) {
-        Break(error);
+    std::unique_ptr<PageOutput> output = files_.Open(path, fresh, error);
+    if (!output) {
+        Fail(path, error);
         return false;
     }
+    std::vector<char> buffer;
+    if (spareBuffers_.empty()) {
+        buffer.resize(kBufferSize);
+    } else {
+        buffer = std::move(spareBuffers_.back());
+        spareBuffers_.pop_back();
+    }
+    // The page beneath keeps what it holds in its own buffer: switching pages writes nothing.
+    if (!pages_.empty()) {
+        pages_.back().buffer = std::move(buffer_);
+        pages_.back().used = used_;
+    }
+    pages_.push_back({path, std::move(output), {}, 0});
+    buffer_ = std::move(buffer);
+    used_ = 0;
     return true;
 }
 
-void PageWriter::Break(int error) {
-    broken_ = true;
-    failure_.Record(RunFailure::Kind::Write, path_, error);
+bool PageWriter::Finish() {
+    if (pages_.empty())
+        return !failure_.Has();
+    Flush();
+    // After a failure the page waits for DiscardAll, which tells the run what was left out.
+    if (failure_.Has())
+        return false;
+    Page page = std::move(pages_.back());
+    pages_.pop_back();
+    spareBuffers_.push_back(std::move(buffer_));
+    if (!pages_.empty()) {
+        buffer_ = std::move(pages_.back().buffer);
+        used_ = pages_.back().used;
+    } else {
+        buffer_.clear();
+        used_ = 0;
+    }
+    if (int error = page.output->Publish(); error != 0) {
+        Fail(page.path, error);
+        notPublished_.push_back(std::move(page.path));
+        return false;
+    }
+    run_milestones::PageFinished(pages_.empty());
+    return true;
+}
+
+std::vector<std::string> PageWriter::DiscardAll() {
+    used_ = 0;
+    std::vector<std::string> discarded = std::move(notPublished_);
+    notPublished_.clear();
+    while (!pages_.empty()) {
+        pages_.back().output->Discard();
+        discarded.push_back(std::move(pages_.back().path));
+        pages_.pop_back();
+    }
+    return discarded;
+}
+
+void PageWriter::Fail(const std::string& path, int error) {
+    failure_.Record(RunFailure::Kind::Write, path, error);
 }
 
 void PageWriter::WriteThrough(const char* data, std::size_t size) {
-    if (broken_ || !output_)
+    if (failure_.Has() || pages_.empty() || size == 0)
         return;
-    if (int error = output_->Write(data, size); error != 0)
-        Break(error);
+    if (int error = pages_.back().output->Write(data, size); error != 0)
+        Fail(pages_.back().path, error);
 }
 
-bool PageWriter::Flush() {
+void PageWriter::Flush() {
     WriteThrough(buffer_.data(), used_);
     used_ = 0;
-    return !broken_;
 }
 
 void PageWriter::WriteSlow(std::string_view bytes) {
     Flush();
-    if (bytes.size() <= buffer_.size()) {
+    if (bytes.size() <= buffer_.size() && !pages_.empty()) {
         bytes.copy(buffer_.data(), bytes.size());
         used_ = bytes.size();
     } else {
@@ -150,17 +192,13 @@ void PageWriter::WriteSlow(std::string_view bytes) {
 }
 
 void PageWriter::WriteEscaped(std::string_view text) {
-    EscapeInto(text, [this](std::string_view piece) { Write(piece); });
-}
-
-bool PageWriter::Close() {
-    if (!output_)
-        return !broken_;
-    Flush();
-    if (int error = output_->Close(); error != 0 && !broken_)
-        Break(error);
-    output_.reset();
-    return !broken_;
+    const std::size_t room = 3 * text.size() + 16;
+    if (room > buffer_.size() - used_ && room <= buffer_.size())
+        Flush();
+    if (room <= buffer_.size() - used_)
+        used_ += EscapeToBuffer(text, buffer_.data() + used_);
+    else // a line longer than the buffer can take escaped
+        EscapeInto(text, [this](std::string_view piece) { Write(piece); });
 }
 
 void AppendEscaped(std::string_view text, std::string& out) {

@@ -10,23 +10,36 @@
 
 namespace quorvane::engine {
 
-// The run's one open output page. Lines are collected in a buffer and written in large blocks;
-// every line ends in CR LF. A failure to open, write or close a page is recorded in the run's
-// FailureSlot and sticks to the page: its later writes are dropped, so the run only has to look
-// at the slot between steps. What other pages hold is still written out when they close.
+// The pages a run is writing. One is current and takes what is written; a page that holds an
+// index stays open beneath the pages it lists until they are finished, and is current again
+// then. Each open page collects its lines in a buffer of its own, written out in large blocks,
+// so that turning from a child page to its index page and back costs no write; every line ends
+// in CR LF. A page takes the place of the file at its name only when it is finished, so an
+// interrupted or failed run leaves every file as it was or replaced by a whole page.
+//
+// A failure to start, write or finish a page is recorded in the run's FailureSlot; from then
+// on nothing more is written, so the run only has to look at the slot between steps, and the
+// pages not finished are discarded.
 class PageWriter {
 public:
     PageWriter(PageFiles& files, FailureSlot& failure);
+    // Discards every page not finished.
     ~PageWriter();
     PageWriter(const PageWriter&) = delete;
     PageWriter& operator=(const PageWriter&) = delete;
 
-    // Opens `path` as the current page, created or emptied. Returns false on failure.
-    bool OpenForWriting(const std::string& path) { return Open(path, false); }
-    // Opens `path` as the current page, writing at its end. Returns false on failure.
-    bool OpenForAppending(const std::string& path) { return Open(path, true); }
-    // Flushes and closes the current page, if any. Returns false on failure.
-    bool Close();
+    // Starts the page `path` as the current page; the page in hand, if any, waits beneath it.
+    // `fresh` as PageFiles::Open takes it. Returns false on failure.
+    bool Start(const std::string& path, bool fresh = false);
+    // Finishes the current page: it takes the place of the file at its name, and the page
+    // beneath it is current again. After a failure of the run nothing is finished any more: the
+    // pages wait for DiscardAll. Returns false on failure.
+    bool Finish();
+    // Discards every page not finished: the files at their names stay as they were. Returns
+    // their paths, with the page that failed to be put in place, if any.
+    std::vector<std::string> DiscardAll();
+    // The number of pages started and not finished.
+    [[nodiscard]] std::size_t OpenPages() const { return pages_.size(); }
 
     // Writes bytes into the current line.
     void Write(std::string_view bytes) {
@@ -48,19 +61,25 @@ public:
     }
 
 private:
-    bool Open(const std::string& path, bool append);
-    void Break(int error);
+    struct Page {
+        std::string path;
+        std::unique_ptr<PageOutput> output;
+        std::vector<char> buffer; // of a page beneath the current one
+        std::size_t used;
+    };
+
+    void Fail(const std::string& path, int error);
     void WriteThrough(const char* data, std::size_t size);
     void WriteSlow(std::string_view bytes);
-    bool Flush();
+    void Flush();
 
     PageFiles& files_;
     FailureSlot& failure_;
-    std::unique_ptr<PageOutput> output_;
-    std::string path_;
-    std::vector<char> buffer_;
+    std::vector<Page> pages_; // the current page last
+    std::vector<char> buffer_; // what is written to the current page and not yet passed on
     std::size_t used_ = 0;
-    bool broken_ = false; // the current page failed: drop what is written to it
+    std::vector<std::vector<char>> spareBuffers_; // of pages finished, for the next ones
+    std::vector<std::string> notPublished_;      // a page that could not be put in place
 };
 
 // Appends `text` to `out` escaped as PageWriter::WriteEscaped writes it.

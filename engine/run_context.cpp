@@ -8,7 +8,8 @@ RunContext::RunContext(const ConversionSettings& s, ConversionHost& h,
                        const RunEnvironment& environment)
     : settings(s), text(s), host(h),
       page(environment.files ? *environment.files : RealPageFiles(), failure),
-      splitting(s.AutoSepCheck && !s.SepCheckText.empty()), localTime_(environment.localTime) {
+      indexMode(IsIndexMode(s)), splitting(s.AutoSepCheck && !s.SepCheckText.empty()),
+      capturing(indexMode || splitting), localTime_(environment.localTime) {
     for (const std::string& file : FilesReadBy(settings))
         files.AddRead(file);
 }
@@ -22,11 +23,10 @@ std::tm RunContext::LocalTime() const {
     return local;
 }
 
-bool RunContext::OpenNewPage(const std::string& path) {
+bool RunContext::StartPage(const std::string& path, const FileIdentity& file) {
     OutFileList.push_back(path);
-    bool opened = page.OpenForWriting(path);
-    files.AddWritten(path);
-    return opened;
+    files.AddWritten(file);
+    return page.Start(path, !file.onDisk);
 }
 
 } // namespace quorvane::engine

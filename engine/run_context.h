@@ -5,9 +5,11 @@
 #include "engine/conversion_settings.h"
 #include "engine/encoded_settings.h"
 #include "engine/file_identity.h"
+#include "engine/output_folder.h"
 #include "engine/page_writer.h"
 #include "engine/run_environment.h"
 #include "engine/run_failure.h"
+#include "engine/run_conversion.h"
 
 #include <cstdint>
 #include <ctime>
@@ -25,9 +27,11 @@ struct RunContext {
     [[nodiscard]] bool Failed() const { return failure.Has(); }
     [[nodiscard]] std::tm LocalTime() const;
 
-    // Opens `path` as a new page of this run: records it in OutFileList and among the pages
-    // written, then opens it for writing. Returns false on failure.
-    bool OpenNewPage(const std::string& path);
+    // Starts `path` as a new page of this run, above the page in hand: records it in
+    // OutFileList and among the pages written. Returns false on failure.
+    bool StartPage(const std::string& path) { return StartPage(path, files.Identify(path)); }
+    // The same for a page whose identity the caller has just taken.
+    bool StartPage(const std::string& path, const FileIdentity& file);
 
     const ConversionSettings settings;
     const EncodedSettings text;
@@ -38,7 +42,11 @@ struct RunContext {
     std::uint64_t ChildCounter = 0;
     CaptureState capture;
     FileRegistry files;
-    bool splitting; // automatic splitting is on and has a marker
+    FolderNames outputFolderNames; // what the pages' folder held when the run took it
+    std::vector<CutShortText> cutShort;
+    const bool indexMode;  // two or more inputs, each on a page of its own
+    const bool splitting;  // automatic splitting is on and has a marker
+    const bool capturing;  // pages get rows in an index table, so their captures are kept
 
 private:
     std::function<std::tm()> localTime_;

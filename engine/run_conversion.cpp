@@ -3,10 +3,18 @@
 #include "engine/file_page.h"
 #include "engine/index_table.h"
 #include "engine/line_conversion.h"
+#include "engine/output_folder.h"
 #include "engine/page_framing.h"
+#include "engine/page_paths.h"
+#include "engine/pending_pages.h"
 #include "engine/run_checks.h"
 #include "engine/run_context.h"
 #include "engine/run_messages.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <new>
 
 namespace quorvane::engine {
 namespace {
@@ -19,6 +27,11 @@ std::string JoinLines(const std::vector<std::string>& lines) {
         joined += line;
     }
     return joined;
+}
+
+std::string RefusedMessage(std::vector<std::string> problems) {
+    problems.insert(problems.begin(), RunRefusedHeading());
+    return JoinLines(problems);
 }
 
 class FileProgress {
@@ -37,10 +50,11 @@ private:
 
 // Converts every input into the main page (joined mode) or into pages of their own (index
 // mode).
-void ConvertInputs(RunContext& run, bool indexMode) {
+void ConvertInputs(RunContext& run) {
     const ConversionSettings& s = run.settings;
     FileProgress progress(run.host, s.FileList.size());
     if (s.FileList.empty()) {
+        run_milestones::EnterText(1);
         std::uint64_t rowNumber = 1;
         ConvertText(run, s.FileName, s.OutFile, rowNumber);
         if (!run.Failed())
@@ -49,8 +63,9 @@ void ConvertInputs(RunContext& run, bool indexMode) {
     }
     for (std::size_t i = 0; i < s.FileList.size() && !run.Failed(); ++i) {
         const std::string& path = s.FileList[i];
+        run_milestones::EnterText(i + 1);
         run.host.ShowInputFile(path);
-        if (indexMode) {
+        if (run.indexMode) {
             WriteFilePage(run, path, i + 1);
         } else {
             if (i > 0) {
@@ -65,38 +80,99 @@ void ConvertInputs(RunContext& run, bool indexMode) {
     }
 }
 
-} // namespace
+// Every page of the run; the main page is finished last, when all it lists is in place.
+void WritePages(RunContext& run) {
+    if (!run.StartPage(run.settings.OutFile))
+        return;
+    WritePageStart(run);
+    if (run.indexMode)
+        WriteIndexHeader(run);
+    ConvertInputs(run);
+    if (run.indexMode && !run.Failed())
+        WriteIndexEnd(run);
+    if (!run.Failed())
+        WritePageEnd(run);
+    run.page.Finish();
+}
 
-RunResult RunConversion(const ConversionSettings& settings, ConversionHost& host,
-                        const RunEnvironment& environment) {
+// Takes the output folder from other runs, waiting as long as the host wants to. Returns a
+// problem that refuses the run, or "".
+std::string TakeOutputFolder(OutputFolderLock& lock, const std::string& folder,
+                             ConversionHost& host) {
+    for (;;) {
+        int error = lock.TryTake(folder);
+        if (error == 0)
+            return "";
+        if (error != EWOULDBLOCK)
+            return OutputFolderLockMessage(folder, error);
+        if (!host.WaitForOutputFolder(folder))
+            return OutputFolderBusyMessage(folder);
+    }
+}
+
+// What the run leaves in the result: the pages in place.
+std::vector<std::string> PagesInPlace(std::vector<std::string> pages,
+                                      const std::vector<std::string>& discarded) {
+    for (const std::string& page : discarded) {
+        auto at = std::find(pages.rbegin(), pages.rend(), page);
+        if (at != pages.rend())
+            pages.erase(std::next(at).base());
+    }
+    return pages;
+}
+
+// What the host has been told, so that a run ended by something thrown still leaves the busy
+// state and reports once.
+struct HostStage {
+    bool began = false;
+    bool ended = false;
+    bool reported = false;
+};
+
+void Report(ConversionHost& host, HostStage& stage, const std::string& message) {
+    stage.reported = true;
+    host.ReportError(message);
+}
+
+void End(ConversionHost& host, HostStage& stage) {
+    stage.ended = true;
+    host.EndRun();
+}
+
+RunResult Run(const ConversionSettings& settings, ConversionHost& host,
+              const RunEnvironment& environment, HostStage& stage) {
     RunResult result;
     if (std::vector<std::string> problems = CheckBeforeRun(settings); !problems.empty()) {
-        problems.insert(problems.begin(), RunRefusedHeading());
-        host.ReportError(JoinLines(problems));
+        Report(host, stage, RefusedMessage(std::move(problems)));
         result.outcome = RunOutcome::Refused;
         return result;
     }
 
     RunContext run(settings, host, environment);
-    const bool indexMode = settings.FileList.size() > 1 && !settings.FileAddCheck;
+    stage.began = true;
     host.BeginRun();
-    if (run.OpenNewPage(settings.OutFile)) {
-        WritePageStart(run);
-        if (indexMode)
-            WriteIndexHeader(run);
-        ConvertInputs(run, indexMode);
-        if (indexMode && !run.Failed())
-            WriteIndexEnd(run);
-        if (!run.Failed())
-            WritePageEnd(run);
+    const std::string folder = FolderOf(settings.OutFile);
+    OutputFolderLock lock;
+    if (std::string problem = TakeOutputFolder(lock, folder, host); !problem.empty()) {
+        End(host, stage);
+        Report(host, stage, RefusedMessage({problem}));
+        result.outcome = RunOutcome::Refused;
+        return result;
     }
-    run.page.Close();
-    result.OutFileList = run.OutFileList;
+    run.outputFolderNames = TidyOutputFolder(folder);
 
-    host.EndRun();
+    run_milestones::Start(std::max<std::size_t>(InputsOf(settings).size(), 1));
+    WritePages(run);
+    result.OutFileList = PagesInPlace(std::move(run.OutFileList), run.page.DiscardAll());
+    result.cutShort = std::move(run.cutShort);
+    run_milestones::Stop();
+    lock.Release();
+
+    End(host, stage);
     if (const auto& failure = run.failure.Get()) {
-        host.ReportError(RunFailedMessage(*failure));
+        Report(host, stage, RunFailedMessage(*failure));
         result.outcome = RunOutcome::Failed;
+        result.failure = failure;
         return result;
     }
     host.Beep(BeepKind::Default);
@@ -105,6 +181,42 @@ RunResult RunConversion(const ConversionSettings& settings, ConversionHost& host
     else
         host.ShowWrittenFiles(result.OutFileList);
     return result;
+}
+
+// Whatever was thrown: the busy state is left and the failure reported, each unless done
+// already; a host that throws again is not asked a third time.
+RunResult EndThrownRun(ConversionHost& host, HostStage& stage, const RunFailure& failure) {
+    try {
+        if (stage.began && !stage.ended)
+            End(host, stage);
+        if (!stage.reported)
+            Report(host, stage, RunFailedMessage(failure));
+    } catch (...) {
+    }
+    RunResult result;
+    result.outcome = RunOutcome::Failed;
+    result.failure = failure;
+    return result;
+}
+
+} // namespace
+
+RunResult RunConversion(const ConversionSettings& settings, ConversionHost& host,
+                        const RunEnvironment& environment) {
+    HostStage stage;
+    try {
+        return Run(settings, host, environment, stage);
+    } catch (const std::bad_alloc&) {
+        // The pages in progress were discarded, and the folder let go, on the way out.
+        run_milestones::Stop();
+        return EndThrownRun(host, stage, {RunFailure::Kind::Memory, "", ENOMEM});
+    } catch (const std::exception& e) {
+        run_milestones::Stop();
+        return EndThrownRun(host, stage, {RunFailure::Kind::Internal, e.what(), 0});
+    } catch (...) {
+        run_milestones::Stop();
+        return EndThrownRun(host, stage, {RunFailure::Kind::Internal, "", 0});
+    }
 }
 
 } // namespace quorvane::engine

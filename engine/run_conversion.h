@@ -3,7 +3,9 @@
 #include "engine/conversion_host.h"
 #include "engine/conversion_settings.h"
 #include "engine/run_environment.h"
+#include "engine/run_failure.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,19 +14,34 @@ namespace quorvane::engine {
 enum class RunOutcome {
     Succeeded, // every page written; the host was asked to open or list them
     Refused,   // problems found before anything was written; reported once, nothing written
-    Failed,    // a failure during the run; pages closed, reported once, written pages stay
+    Failed,    // a failure during the run; reported once; finished pages stay, the pages in
+               // progress (the main page among them) are left as they were
+};
+
+// A text whose conversion ended early because the user would not have a child page
+// overwritten.
+struct CutShortText {
+    std::string input; // the text's path
+    std::string page;  // the child page that was not overwritten
 };
 
 struct RunResult {
     RunOutcome outcome = RunOutcome::Succeeded;
-    // Every page opened for writing, in the order first opened, the main page first.
+    // Every page written, in the order first opened, the main page first. After a failure,
+    // only the pages that were finished.
     std::vector<std::string> OutFileList;
+    // The texts cut short by a refused overwrite, in the order met.
+    std::vector<CutShortText> cutShort;
+    // What stopped a failed run (the host was told already).
+    std::optional<RunFailure> failure;
 };
 
 // Runs one conversion of `settings` to its end: writes the main page and, by splitting and in
 // index mode, the child and file pages, talking to the user only through `host`. Before
-// anything is written it checks that every file it reads can be read and that the main page's
-// folder exists; it never writes over a file it reads.
+// anything is written it checks that every file it reads is a regular file that can be read
+// and that the pages can be written; it never writes over a file it reads, and holds the
+// output folder against other runs while it writes. Every page replaces the file at its name
+// only when it is complete. It throws nothing: running out of memory ends the run as a failure.
 //   RunConversion(settings, window).outcome == RunOutcome::Succeeded
 [[nodiscard]] RunResult RunConversion(const ConversionSettings& settings, ConversionHost& host,
                                       const RunEnvironment& environment = RunEnvironment());

@@ -8,26 +8,36 @@
 
 namespace quorvane::engine {
 
-// One open output page as the run sees it. Functions return 0 or an errno value.
+// One output page being written, not yet in place: the file at its name keeps what it held
+// until the page is published. Functions return 0 or an errno value.
 class PageOutput {
 public:
+    // A page neither published nor discarded is discarded.
     virtual ~PageOutput() = default;
     [[nodiscard]] virtual int Write(const char* data, std::size_t size) = 0;
-    [[nodiscard]] virtual int Close() = 0;
+    // The page is complete: it takes the place of the file at its name, whole.
+    [[nodiscard]] virtual int Publish() = 0;
+    // The page will not be completed: what was written goes, and the file at its name stays as
+    // it was.
+    virtual void Discard() = 0;
 };
 
-// Opens output pages. The run writes through the real file system; tests substitute pages that
-// fail after a number of bytes.
+// Starts output pages. The run writes through the real file system; tests substitute pages that
+// fail or stop after a number of bytes, or that stay in memory.
 class PageFiles {
 public:
     virtual ~PageFiles() = default;
-    // Opens `path` for writing (created or emptied) or, with `append`, for writing at its end.
-    // Returns nullptr and sets `error` to an errno value when it cannot.
-    [[nodiscard]] virtual std::unique_ptr<PageOutput> Open(const std::string& path, bool append,
+    // Starts the page that will replace (or create) the file at `path` when it is published.
+    // `fresh`: the run found nothing at `path` a moment ago and so asked no one; a file that
+    // appears there meanwhile is not written over, and publishing fails with EEXIST. Returns
+    // nullptr and sets `error` to an errno value when it cannot.
+    [[nodiscard]] virtual std::unique_ptr<PageOutput> Open(const std::string& path, bool fresh,
                                                            int& error) = 0;
 };
 
-// The real file system.
+// The real file system. A page is written into a hidden temporary file beside its final name
+// and renamed over it when published; a page whose name is a device or a pipe is written
+// straight into it.
 [[nodiscard]] PageFiles& RealPageFiles();
 
 // What a run takes from its surroundings besides its settings and host.

@@ -5,9 +5,15 @@
 
 namespace quorvane::engine {
 
-// What stopped a run part-way: a file it could not read, or a page it could not write.
+// What stopped a run part-way.
 struct RunFailure {
-    enum class Kind { Read, Write };
+    enum class Kind {
+        Read,     // a file it could not read
+        Write,    // a page it could not write
+        Unasked,  // a page that exists, and a host that cannot ask whether to overwrite it
+        Memory,   // memory ran out
+        Internal, // anything else thrown; `path` holds what it said
+    };
     Kind kind = Kind::Write;
     std::string path;
     int error = 0; // errno value

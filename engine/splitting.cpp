@@ -11,8 +11,7 @@ namespace {
 // Ends the child page in hand and adds its row to the index page, which is current afterwards.
 void CloseChildPage(RunContext& run, SplitState& state, std::uint64_t& rowNumber) {
     WritePageEnd(run);
-    run.page.Close();
-    run.page.OpenForAppending(state.indexPage);
+    run.page.Finish();
     WriteIndexRow(run, rowNumber, state.childName, run.capture);
     run.capture.Clear();
     ++rowNumber;
@@ -23,14 +22,31 @@ std::string OverwritePrompt(const std::string& childName) {
            "入力したデータは失われます。";
 }
 
-// Whether the child page may be opened: a page the run itself reads or has written is never
-// written over, and an existing file only when the user agrees.
-bool MayWriteChildPage(RunContext& run, const std::string& path, const std::string& name) {
-    FileIdentity file = run.files.Identify(path);
-    if (run.files.IsRead(file) || run.files.IsWritten(file))
-        return false;
+// The next child page name that is neither a file the run reads nor a page it has written:
+// such names are passed over, as if the counter had already used them.
+FileIdentity NextFreeChildPage(RunContext& run, const std::string& indexPage, std::string& name,
+                               std::string& path) {
+    for (;; ++run.ChildCounter) {
+        name = ChildPageName(run.settings.ChildFileName, run.ChildCounter);
+        path = PageBeside(indexPage, name);
+        FileIdentity file = run.outputFolderNames.MayHold(name) ? run.files.Identify(path)
+                                                                : run.files.IdentifyAbsent(path);
+        if (!run.files.IsRead(file) && !run.files.IsWritten(file))
+            return file;
+    }
+}
+
+// Whether the child page may be written: an existing file only when the user agrees. A host
+// that cannot ask fails the run, so that nothing published is replaced unasked or lost by a
+// guessed No.
+bool MayWriteChildPage(RunContext& run, const FileIdentity& file, const std::string& path,
+                       const std::string& name) {
     if (!file.onDisk || !FileExists(path))
         return true;
+    if (!run.host.CanAsk()) {
+        run.failure.Record(RunFailure::Kind::Unasked, path, 0);
+        return false;
+    }
     run.host.Beep(BeepKind::Warning);
     return run.host.AskYesNo(OverwritePrompt(name));
 }
@@ -51,14 +67,16 @@ bool SplitAtMarker(RunContext& run, SplitState& state, std::uint64_t& rowNumber)
     if (run.Failed())
         return false;
 
-    std::string name = ChildPageName(run.settings.ChildFileName, run.ChildCounter);
-    std::string path = PageBeside(state.indexPage, name);
-    if (!MayWriteChildPage(run, path, name))
+    std::string name;
+    std::string path;
+    FileIdentity file = NextFreeChildPage(run, state.indexPage, name, path);
+    if (!MayWriteChildPage(run, file, path, name)) {
+        state.refusedPage = path;
         return false;
+    }
     ++run.ChildCounter;
 
-    run.page.Close();
-    if (!run.OpenNewPage(path))
+    if (!run.StartPage(path, file))
         return false;
     state.childName = std::move(name);
     WritePageStart(run);

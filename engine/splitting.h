@@ -15,17 +15,18 @@ struct SplitState {
     std::string indexPage;   // the page that holds the text's index table
     bool split = false;      // a marker line has been met
     std::string childName;   // the child page in hand, a bare name
+    std::string refusedPage; // the child page the user would not have overwritten
     // What the text captured before its first marker line: the text's own row in the main
     // index shows it in index mode.
     CaptureState beforeFirstMarker;
 };
 
 // The split step at a marker line: ends the page in hand (the text's first part, or the last
-// child page with its row in the index), then opens the next child page with its page start
-// and "<PRE>". An existing child page is overwritten only when the user says so; a child page
-// that is a file the run reads or a page it has already written is never written over. Returns
-// false when the text must end here: the user refused, the page was protected, or the run
-// failed.
+// child page with its row in the index), then starts the next child page with its page start
+// and "<PRE>". A child page name that is a file the run reads or a page it has already written
+// is passed over for the next number; an existing file is overwritten only when the user says
+// so, and a host that cannot ask fails the run. Returns false when the text must end here: the
+// user refused (`refusedPage` says which page), or the run failed.
 [[nodiscard]] bool SplitAtMarker(RunContext& run, SplitState& state, std::uint64_t& rowNumber);
 
 // After the last line of a split text (its "</PRE>" written): ends the last child page, adds

@@ -7,16 +7,20 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 namespace quorvane::ui {
 namespace {
 
 // The line bar moves often; 25 pictures a second look smooth and cost the run next to nothing.
 constexpr std::chrono::milliseconds kLinePaintInterval(40);
+// How often a run that waits for its output folder looks again.
+constexpr std::chrono::milliseconds kFolderWaitInterval(200);
 
 QStringList FromUtf8List(const std::vector<std::string>& texts) {
     QStringList list;
@@ -94,7 +98,29 @@ void RunHost::BeginRun() {
 }
 
 void RunHost::SetFileProgress(std::int64_t value, std::int64_t maximum) {
+    if (waitingForFolder_)
+        StopShowingTheWait();
     fileProgress_.Show(value, maximum);
+}
+
+bool RunHost::WaitForOutputFolder(const std::string&) {
+    if (!waitingForFolder_) {
+        waitingForFolder_ = true;
+        strip_.fileProgress->setFormat(QStringLiteral("別の変換が終わるのを待っています"));
+        strip_.fileProgress->setTextVisible(true);
+        RepaintCommandStrip();
+    }
+    // The run keeps the thread: let the window paint, but take no input, while it waits.
+    QEventLoop wait;
+    QTimer::singleShot(kFolderWaitInterval, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    return true;
+}
+
+void RunHost::StopShowingTheWait() {
+    waitingForFolder_ = false;
+    strip_.fileProgress->setTextVisible(false);
+    strip_.fileProgress->resetFormat();
 }
 
 void RunHost::SetLineProgress(std::int64_t value, std::int64_t maximum) {
@@ -121,6 +147,8 @@ void RunHost::EndRun() {
         return;
     DropInputMadeDuringTheRun(window_);
     running_ = false;
+    if (waitingForFolder_)
+        StopShowingTheWait();
     QApplication::restoreOverrideCursor();
     strip_.ShowBusy(false);
     strip_.exec->setEnabled(true);

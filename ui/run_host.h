@@ -31,6 +31,9 @@ public:
     void SetLineProgress(std::int64_t value, std::int64_t maximum) override;
     void ShowInputFile(const std::string& path) override;
     bool AskYesNo(const std::string& prompt) override;
+    // Another run (of this window or of another program) holds the output folder: the window
+    // waits for it, busy, with the file bar saying so, and keeps painting meanwhile.
+    bool WaitForOutputFolder(const std::string& folder) override;
     void Beep(engine::BeepKind kind) override;
     void EndRun() override;
     void StartHTMLEditor(const std::string& path) override;
@@ -42,6 +45,7 @@ public:
 
 private:
     void RepaintCommandStrip();
+    void StopShowingTheWait();
 
     QWidget* window_;
     CommandStrip& strip_;
@@ -50,6 +54,7 @@ private:
     ShellServices& shell_;
     std::function<void()> leaveBusyState_;
     bool running_ = false;
+    bool waitingForFolder_ = false;
     ProgressDisplay fileProgress_;
     ProgressDisplay lineProgress_;
 };

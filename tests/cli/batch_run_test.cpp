@@ -1,5 +1,6 @@
 #include "cli/batch_run.h"
 #include "cli/standard_output.h"
+#include "engine/output_folder.h"
 #include "settings/batch_settings.h"
 #include "tests/support/guarded_fifo.h"
 #include "tests/support/temp_folder.h"
@@ -81,12 +82,49 @@ TEST_F(BatchRunTest, UsageErrorsExitTwoWithOneLine) {
 
 TEST_F(BatchRunTest, OverwriteAnswerDecidesAboutExistingChildPages) {
     testing::WriteCp932Lines(dir / "a.txt", {"Message: 1", "new"});
+    testing::WriteCp932Lines(dir / "b.txt", {"b"});
     testing::WriteBytes(dir / "Chil0000.htm", "old");
-    EXPECT_EQ(Run({"--split", "--overwrite=no", "-o", dir / "out.htm", dir / "a.txt"}), 0);
+    const std::vector<std::string> run = {"--split", "-q", "-o", dir / "out.htm", dir / "a.txt",
+                                          dir / "b.txt"};
+    auto with = [&](std::string option) {
+        std::vector<std::string> args = run;
+        args.insert(args.begin(), std::move(option));
+        return args;
+    };
+
+    // Refused: the pages are written as far as they go, but the run did not do it all.
+    EXPECT_EQ(Run(with("--overwrite=no")), 3);
     EXPECT_EQ(testing::ReadBytes(dir / "Chil0000.htm"), "old");
     EXPECT_EQ(out.str(), dir / "out.htm" + "\n");
-    EXPECT_EQ(Run({"--split", "--overwrite=yes", "-o", dir / "out.htm", dir / "a.txt"}), 0);
+    EXPECT_EQ(err.str(), "quorvane-convert: 1 text was not converted to the end: " +
+                             dir / "a.txt" + " (stopped at " + dir / "Chil0000.htm" +
+                             ", not overwritten)\n");
+    const std::string refusedRunPage = testing::ReadBytes(dir / "out.htm");
+
+    // Nobody to ask: the run fails and the page it was writing stays as it was.
+    EXPECT_EQ(Run(with("--overwrite=ask")), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("quorvane-convert: cannot ask whether to overwrite " +
+                             dir / "Chil0000.htm" +
+                             "; use --overwrite=yes or --overwrite=no\n"),
+              std::string::npos);
+    EXPECT_EQ(testing::ReadBytes(dir / "out.htm"), refusedRunPage);
+    EXPECT_EQ(testing::ReadBytes(dir / "Chil0000.htm"), "old");
+
+    EXPECT_EQ(Run(with("--overwrite=yes")), 0);
+    EXPECT_EQ(err.str(), "");
     EXPECT_NE(testing::ReadBytes(dir / "Chil0000.htm").find("new"), std::string::npos);
+}
+
+TEST_F(BatchRunTest, ASecondRunIntoAFolderInUseFailsAtOnce) {
+    testing::WriteCp932Lines(dir / "a.txt", {"a"});
+    engine::OutputFolderLock otherRun;
+    ASSERT_EQ(otherRun.TryTake(dir.path().string()), 0);
+    EXPECT_EQ(Run({"-o", dir / "out.htm", dir / "a.txt"}), 1);
+    EXPECT_EQ(err.str(), "quorvane-convert: 変換を開始できません。\nquorvane-convert: "
+                         "出力ファイルのフォルダには別の変換が書き込んでいます: " +
+                             dir.path().string() + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.htm"));
 }
 
 // A settings file with one rule, "##" to "<HR>", and the given file-joining choice.

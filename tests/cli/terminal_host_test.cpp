@@ -23,9 +23,6 @@ struct Answer {
 TEST(TerminalHost, AnswersTheOverwriteQuestionAsToldOrAsTyped) {
     const std::string asked = "\a自動作成ﾌｧｲﾙ[Chil0000.htm]が既に存在します。\n上書きしてもよろしいで"
                               "すか？\n入力したデータは失われます。 [y/N] ";
-    const std::string notice = "quorvane-convert: 自動作成ﾌｧｲﾙ[Chil0000.htm]が既に存在します。 "
-                               "Not overwritten: standard input is not a terminal "
-                               "(--overwrite=yes overwrites).\n";
     const Answer cases[] = {
         {"--overwrite=yes", OverwriteAnswer::Yes, false, false, "", true, ""},
         {"--overwrite=no", OverwriteAnswer::No, true, false, "y\n", false, ""},
@@ -35,8 +32,7 @@ TEST(TerminalHost, AnswersTheOverwriteQuestionAsToldOrAsTyped) {
         {"just Enter", OverwriteAnswer::Ask, true, false, "\n", false, asked},
         {"other words are No", OverwriteAnswer::Ask, true, false, "yeah\n", false, asked},
         {"end of input", OverwriteAnswer::Ask, true, false, "", false, asked},
-        {"no terminal", OverwriteAnswer::Ask, false, false, "y\n", false, notice},
-        {"no terminal, quiet", OverwriteAnswer::Ask, false, true, "y\n", false, ""},
+        {"no terminal: nothing is read", OverwriteAnswer::Ask, false, false, "y\n", false, ""},
     };
     for (const Answer& c : cases) {
         SCOPED_TRACE(c.why);
@@ -49,6 +45,16 @@ TEST(TerminalHost, AnswersTheOverwriteQuestionAsToldOrAsTyped) {
         EXPECT_EQ(host.AskYesNo(kPrompt), c.expected);
         EXPECT_EQ(err.str(), c.err);
     }
+}
+
+TEST(TerminalHost, CanAskOnlyWithATerminalOrAnAnswerGivenBeforehand) {
+    std::istringstream in;
+    std::ostringstream err;
+    Options options;
+    EXPECT_FALSE(TerminalHost(options, {in, err, false, true}).CanAsk());
+    EXPECT_TRUE(TerminalHost(options, {in, err, true, false}).CanAsk());
+    options.overwrite = OverwriteAnswer::No;
+    EXPECT_TRUE(TerminalHost(options, {in, err, false, false}).CanAsk());
 }
 
 TEST(TerminalHost, ReportsEachErrorLineAndDrawsProgressOnlyOnATerminal) {

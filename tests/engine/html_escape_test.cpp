@@ -1,6 +1,14 @@
+#include "engine/cp932.h"
+#include "engine/index_table.h"
 #include "engine/page_writer.h"
+#include "engine/run_environment.h"
+#include "engine/run_failure.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace quorvane::engine {
 namespace {
@@ -33,6 +41,85 @@ TEST(Escape, FindsBracketsAtEveryPositionOfLongLines) {
     // Bytes one bit away from the brackets are not brackets.
     EXPECT_EQ(Escaped(std::string(20, '=') + "?:" + std::string(20, '\xBE')),
               std::string(20, '=') + "?:" + std::string(20, '\xBE'));
+}
+
+// A page kept in memory, to read back what a PageWriter wrote.
+class MemoryPage : public PageFiles {
+public:
+    std::string bytes;
+    std::unique_ptr<PageOutput> Open(const std::string&, bool, int&) override {
+        class Output : public PageOutput {
+        public:
+            explicit Output(std::string& bytes) : bytes_(bytes) {}
+            int Write(const char* data, std::size_t size) override {
+                bytes_.append(data, size);
+                return 0;
+            }
+            int Publish() override { return 0; }
+            void Discard() override {}
+
+        private:
+            std::string& bytes_;
+        };
+        return std::make_unique<Output>(bytes);
+    }
+};
+
+TEST(Escape, PagesGetLinesEscapedAsTheyAreCapturedWhateverTheirLengthAndTheBufferHolds) {
+    // Lines of every length up to a few blocks, with brackets anywhere, then lines about as
+    // long as the page buffer takes escaped and longer: all land in the page as AppendEscaped
+    // gives them.
+    std::vector<std::string> lines;
+    std::uint32_t seed = 7;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (std::size_t length = 0; length < 80; ++length)
+        for (int variant = 0; variant < 4; ++variant) {
+            std::string line;
+            for (std::size_t i = 0; i < length; ++i)
+                line += "ab<>\x81\x3E\x82" "c"[next() % (variant == 0 ? 2 : 8)];
+            lines.push_back(line);
+        }
+    for (std::size_t length : {21000, 21840, 21841, 30000, 70000})
+        lines.push_back(std::string(length - 1, 'x') + "<");
+    lines.push_back(std::string(30000, '>'));
+
+    MemoryPage files;
+    FailureSlot failure;
+    std::string expected;
+    {
+        PageWriter page(files, failure);
+        ASSERT_TRUE(page.Start("page.htm"));
+        for (const std::string& line : lines) {
+            page.WriteEscaped(line);
+            page.EndLine();
+            AppendEscaped(line, expected);
+            expected += "\r\n";
+        }
+        ASSERT_TRUE(page.Finish());
+    }
+    EXPECT_EQ(files.bytes, expected);
+}
+
+TEST(Escape, PageNamesInLinksAreRelativeUrlsThatStayInTheAttribute) {
+    const struct {
+        const char* why;
+        std::string name;
+        std::string href;
+    } cases[] = {
+        {"an ordinary name", "Chil0001.htm", "Chil0001.htm"},
+        {"markup cannot end the attribute", "x\"><script>alert(1)<.htm",
+         "x%22%3E%3Cscript%3Ealert(1)%3C.htm"},
+        {"an ampersand is a character reference", "a&amp;.htm", "a&amp;amp;.htm"},
+        {"blank, fragment, query and percent", "a b#c?d%e.htm", "a%20b%23c%3Fd%25e.htm"},
+        {"control characters", "a\tb\x7F\x01.htm", "a%09b%7F%01.htm"},
+        {"Japanese names as they are", EncodeCp932("日記（１０月）.htm"),
+         EncodeCp932("日記（１０月）.htm")},
+        {"other punctuation as it is", "a'b+c;d=e,f!~.htm", "a'b+c;d=e,f!~.htm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(HrefOfPageName(c.name), c.href);
+    }
 }
 
 } // namespace

@@ -86,6 +86,16 @@ TEST_F(IndexModeTest, AnInputNamedLikeTheMainPageGetsANumberedPage) {
               Row(1, kNoSender, kNoDate, "out-1.htm", "one"));
 }
 
+TEST_F(IndexModeTest, FileNamesGoIntoLinksEncodedAndIntoLinkTextsEscaped) {
+    settings.FileList = {Input("x\"><script>alert(1)<.txt", {}), Input("a&amp;.txt", {})};
+    ASSERT_EQ(Run().outcome, engine::RunOutcome::Succeeded);
+    Lines main = Page("out.htm");
+    EXPECT_EQ(Lines(main.begin() + 9, main.begin() + 11),
+              (Lines{Row(1, kNoSender, kNoDate, "x%22%3E%3Cscript%3Ealert(1)%3C.htm",
+                         "x\"&gt&ltscript&gtalert(1)&lt.htm"),
+                     Row(2, kNoSender, kNoDate, "a&amp;amp;.htm", "a&amp;.htm")}));
+}
+
 TEST_F(IndexModeTest, OnlyOneFileOrJoiningGivesJoinedMode) {
     settings.FileList = {Input("a.txt", {"a"})};
     ASSERT_EQ(Run().outcome, engine::RunOutcome::Succeeded);

@@ -18,14 +18,16 @@ protected:
         return PreBlock(Page("out.htm"));
     }
 
-    // Converts `input` into a page and returns what it captured, decoded.
+    // Converts `input` into a page and returns what it captured, decoded. Splitting is on, so
+    // that the run keeps what it captures for index rows; `input` holds no marker.
     engine::CaptureState Capture(const Lines& input) {
+        settings.AutoSepCheck = true;
         settings.FileName = Input("in.txt", input);
         engine::RunContext run(settings, host, {});
-        EXPECT_TRUE(run.page.OpenForWriting(settings.OutFile));
+        EXPECT_TRUE(run.page.Start(settings.OutFile));
         std::uint64_t row = 1;
         engine::ConvertText(run, settings.FileName, settings.OutFile, row);
-        run.page.Close();
+        run.page.Finish();
         EXPECT_FALSE(run.Failed());
         engine::CaptureState c = run.capture;
         for (std::string* field : {&c.Subject, &c.Sender, &c.Date, &c.FirstLine})
@@ -67,6 +69,8 @@ TEST_F(LineConversionTest, EachLineFollowsTheRulesInOrder) {
         {"prefix tests are case-sensitive", NoTweak, "subject: x", {"subject: x"}},
         {"the edit-box rule comes before the list",
          [](auto& s) { s.Text1 = "--"; s.Text2 = "<HR>"; }, "----", {"<HR>"}},
+        {"the edit-box rule looks past leading blanks",
+         [](auto& s) { s.Text1 = "--"; s.Text2 = "<HR>"; }, "   --x<b>", {"<HR>"}},
         {"an empty edit-box rule applies nothing", [](auto& s) { s.Text2 = "<HR>"; }, "x", {"x"}},
         {"an empty rule prefix replaces every line that reaches the rules",
          [](auto& s) { s.List1 = {""}; s.List2 = {"<BR>"}; }, "Received: x", {"<BR>"}},

@@ -39,6 +39,7 @@ TEST(LineReader, SplitsAtEveryKindOfLineEnd) {
         {"lone CR", "a\rb\r", {"a", "b"}},
         {"lone LF", "a\nb\n", {"a", "b"}},
         {"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
+        {"an empty line between two lone LFs", "a\n\nb", {"a", "", "b"}},
         {"empty lines kept", "\r\n\r\n", {"", ""}},
         {"a lone final CR", "\r", {""}},
         {"CR LF cut by the first buffer's edge", std::string(65535, 'a') + "\r\nb",

@@ -8,6 +8,7 @@ namespace {
 TEST(PagePaths, ChildPageNamesHaveAtLeastFourDigits) {
     EXPECT_EQ(ChildPageName("Chil", 0), "Chil0000.htm");
     EXPECT_EQ(ChildPageName("Chil", 42), "Chil0042.htm");
+    EXPECT_EQ(ChildPageName("Chil", 123), "Chil0123.htm");
     EXPECT_EQ(ChildPageName("Chil", 9999), "Chil9999.htm");
     EXPECT_EQ(ChildPageName("Chil", 10000), "Chil10000.htm");
     EXPECT_EQ(ChildPageName("", 70000), "70000.htm");

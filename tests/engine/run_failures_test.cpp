@@ -1,7 +1,20 @@
 #include "tests/engine/page_rows.h"
+#include "tests/support/child_process.h"
 
+#include <fcntl.h>
 #include <functional>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVANE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVANE_UNDER_ASAN 1
+#endif
+#endif
 
 namespace quorvane::testing {
 namespace {
@@ -77,30 +90,6 @@ TEST_F(RunFailuresTest, TheMainPageIsNeverAFileTheRunReads) {
     EXPECT_EQ(ReadBytes(input), "text\r\n");
 }
 
-TEST_F(RunFailuresTest, AChildPageThatIsAFileTheRunReadsCountsAsAnsweredNo) {
-    settings.AutoSepCheck = true;
-    const std::string input = Input("Chil0000.htm", {"before", "Message: 1", "after"});
-    settings.FileList = {input, Input("b.txt", {"b"})};
-    ASSERT_EQ(Run().outcome, engine::RunOutcome::Succeeded);
-    EXPECT_EQ(ReadBytes(input), "before\r\nMessage: 1\r\nafter\r\n");
-    EXPECT_EQ(std::count_if(host.calls.begin(), host.calls.end(),
-                            [](const std::string& call) { return call.rfind("AskYesNo", 0) == 0; }),
-              0);
-    Lines main = Page("out.htm");
-    EXPECT_EQ(std::count(main.begin(), main.end(), "b"), 1) << "the run goes on";
-}
-
-TEST_F(RunFailuresTest, AChildPageThatIsTheMainPageCountsAsAnsweredNo) {
-    settings.AutoSepCheck = true;
-    settings.OutFile = dir / "Chil0000.htm";
-    settings.FileName = Input("in.txt", {"before", "Message: 1", "after"});
-    ASSERT_EQ(Run().outcome, engine::RunOutcome::Succeeded);
-    Lines main = Page("Chil0000.htm");
-    EXPECT_EQ(Lines(main.begin(), main.begin() + 8),
-              Concat({Head(), {"<PRE>", "before", "</PRE>"}}));
-    EXPECT_EQ(main.back(), "</HTML>");
-}
-
 TEST_F(RunFailuresTest, AFullDiskEndsTheRunInOrder) {
     if (access("/dev/full", W_OK) != 0)
         GTEST_SKIP() << "/dev/full is not writable here";
@@ -119,14 +108,17 @@ TEST_F(RunFailuresTest, AFullDiskEndsTheRunInOrder) {
 class FailingPages : public engine::PageFiles {
 public:
     explicit FailingPages(std::size_t budget) : budget_(budget) {}
-    std::vector<std::string> opened;
-    int closed = 0;
+    int opened = 0;
+    int published = 0;
+    int discarded = 0;
 
-    std::unique_ptr<engine::PageOutput> Open(const std::string& path, bool append,
+    std::unique_ptr<engine::PageOutput> Open(const std::string& path, bool fresh,
                                              int& error) override {
-        opened.push_back((append ? "append " : "write ") + path);
-        auto page = engine::RealPageFiles().Open(path, append, error);
-        return page ? std::make_unique<Page>(*this, std::move(page)) : nullptr;
+        auto page = engine::RealPageFiles().Open(path, fresh, error);
+        if (!page)
+            return nullptr;
+        ++opened;
+        return std::make_unique<Page>(*this, std::move(page));
     }
 
 private:
@@ -140,9 +132,13 @@ private:
             owner_.budget_ -= size;
             return real_->Write(data, size);
         }
-        int Close() override {
-            ++owner_.closed;
-            return real_->Close();
+        int Publish() override {
+            ++owner_.published;
+            return real_->Publish();
+        }
+        void Discard() override {
+            ++owner_.discarded;
+            real_->Discard();
         }
 
     private:
@@ -169,9 +165,13 @@ TEST_F(RunFailuresTest, AWriteErrorInAChildPageClosesEveryPageAndReportsOnce) {
     EXPECT_NE(host.errors[0].find("(No space left on device)"), std::string::npos);
     EXPECT_EQ(host.calls.back(), "ReportError");
     EXPECT_EQ(host.calls[host.calls.size() - 2], "EndRun");
-    EXPECT_EQ(pages.closed, static_cast<int>(pages.opened.size())) << "every page closed";
+    EXPECT_EQ(pages.published + pages.discarded, pages.opened) << "every page ended";
+    EXPECT_EQ(pages.discarded, 2) << "the child page in hand and the main page";
+    EXPECT_EQ(result.OutFileList.size(), static_cast<std::size_t>(pages.published))
+        << "the pages in place";
     EXPECT_GT(result.OutFileList.size(), 2u);
     EXPECT_LT(result.OutFileList.size(), 2001u) << "the run stopped at the failure";
+    EXPECT_FALSE(std::filesystem::exists(settings.OutFile));
 }
 
 TEST_F(RunFailuresTest, AnInputThatVanishesDuringTheRunEndsIt) {
@@ -185,6 +185,7 @@ TEST_F(RunFailuresTest, AnInputThatVanishesDuringTheRunEndsIt) {
     } deleting;
     settings.FileList = {Input("first.txt", {"1"}), Input("second.txt", {"2"}),
                          Input("third.txt", {"3"})};
+    WriteBytes(settings.OutFile, "the page of an earlier run");
     engine::RunResult result = engine::RunConversion(settings, deleting);
     EXPECT_EQ(result.outcome, engine::RunOutcome::Failed);
     EXPECT_EQ(deleting.errors, Lines{"変換を中断しました。\nファイルを読み込めません: " +
@@ -192,9 +193,87 @@ TEST_F(RunFailuresTest, AnInputThatVanishesDuringTheRunEndsIt) {
     EXPECT_EQ(std::count(deleting.calls.begin(), deleting.calls.end(),
                          "ShowInputFile " + dir / "third.txt"),
               0);
-    Lines main = Page("out.htm");
-    EXPECT_EQ(main, Concat({Head(), {"<PRE>", "1", "</PRE>", "<P>", "<HR SIZE=8>"}}))
-        << "what was written before the failure stays";
+    EXPECT_EQ(ReadBytes(settings.OutFile), "the page of an earlier run")
+        << "the main page is replaced only when it is complete";
+    EXPECT_TRUE(result.OutFileList.empty());
+}
+
+#ifndef QUORVANE_UNDER_ASAN
+// An input of `head`, then `size` bytes in all of NUL bytes without a line end: a line with
+// no end in sight, as /dev/zero gives, that takes no room on the disk.
+std::string EndlessLine(const std::string& path, std::string_view head, off_t size) {
+    WriteBytes(path, head);
+    EXPECT_EQ(::truncate(path.c_str(), size), 0);
+    return path;
+}
+#endif
+
+TEST_F(RunFailuresTest, ALongLineIsHeldInMemoryOnceAndOneTooLongEndsTheRunInOrder) {
+#ifdef QUORVANE_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer's allocator copies what it grows and needs the address space";
+#else
+    // 32 MiB on one line, the first line of a child page: read, escaped, written and captured.
+    settings.AutoSepCheck = true;
+    settings.FileName = EndlessLine(dir / "long.txt", "Message: 1\r\n", 32 << 20);
+    int status = RunInChildProcess(
+        [&] { ::_exit(Run().outcome == engine::RunOutcome::Succeeded ? 0 : 1); });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct rusage children {};
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    EXPECT_LT(children.ru_maxrss, (32 + 32 / 2 + 32) * 1024) << "KiB at the peak";
+
+    // 2 GiB with room for 512 MiB: the run fails as any failure does.
+    settings.FileName = EndlessLine(dir / "endless.txt", "", off_t{2} << 30);
+    WriteBytes(settings.OutFile, "old");
+    std::string report = RunInChildProcessFor([&] {
+        rlimit room{rlim_t{512} << 20, rlim_t{512} << 20};
+        ::setrlimit(RLIMIT_AS, &room);
+        engine::RunResult result = Run();
+        return std::to_string(static_cast<int>(result.outcome)) + " " + host.calls.back() + " " +
+               host.errors.at(0);
+    });
+    EXPECT_EQ(report, std::to_string(static_cast<int>(engine::RunOutcome::Failed)) +
+                          " ReportError 変換を中断しました。\nファイルを読み込めません: " +
+                          settings.FileName + " (Cannot allocate memory)");
+    EXPECT_EQ(ReadBytes(settings.OutFile), "old");
+#endif
+}
+
+TEST_F(RunFailuresTest, WhateverIsThrownEndsTheRunInOrder) {
+    const struct {
+        const char* why;
+        std::function<void()> thrower;
+        std::string reason;
+    } cases[] = {
+        {"memory runs out", [] { throw std::bad_alloc(); },
+         "メモリが足りません (Cannot allocate memory)"},
+        {"anything else", [] { throw std::runtime_error("boom"); }, "予期しないエラーです: boom"},
+    };
+    settings.AutoSepCheck = true;
+    settings.FileName = Input("in.txt", {"Message: 1", "a", "b", "c"});
+    WriteBytes(settings.OutFile, "old");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        class ThrowingHost : public RecordingHost {
+        public:
+            explicit ThrowingHost(std::function<void()> thrower) : thrower_(std::move(thrower)) {}
+            void SetLineProgress(std::int64_t value, std::int64_t maximum) override {
+                if (value == 3)
+                    thrower_();
+                RecordingHost::SetLineProgress(value, maximum);
+            }
+
+        private:
+            std::function<void()> thrower_;
+        } throwing(c.thrower);
+        engine::RunResult result = engine::RunConversion(settings, throwing);
+        EXPECT_EQ(result.outcome, engine::RunOutcome::Failed);
+        EXPECT_EQ(Lines(throwing.calls.end() - 2, throwing.calls.end()),
+                  (Lines{"EndRun", "ReportError"}));
+        EXPECT_EQ(throwing.errors, Lines{"変換を中断しました。\n" + c.reason});
+        EXPECT_EQ(ReadBytes(settings.OutFile), "old");
+        EXPECT_FALSE(std::filesystem::exists(dir / "Chil0000.htm"));
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/engine/page_rows.h"
 
+#include <functional>
+
 namespace quorvane::testing {
 namespace {
 
@@ -111,6 +113,60 @@ TEST_F(SplittingTest, AnsweringNoEndsTheTextAndTheRunGoesOn) {
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "AskYesNo " + Prompt("Chil0001.htm")),
               2);
     EXPECT_EQ(PreBlock(Page("Chil0001.htm")), Lines{SubjectLine("Subject: B1")});
+}
+
+TEST_F(SplittingTest, ChildNamesThatAreTheRunsOwnFilesArePassedOverWithoutAQuestion) {
+    // Each case names a file of the run Chil0000.htm: the first child becomes Chil0001.htm and
+    // every message is converted. The host would answer Yes, so asking would destroy the file.
+    const struct {
+        const char* why;
+        std::function<void(engine::ConversionSettings&, const std::string& in)> arrange;
+        Lines chil0000; // what Chil0000.htm holds afterwards, between <PRE> and </PRE>
+    } cases[] = {
+        {"the main page",
+         [](auto& s, const std::string& in) {
+             s.OutFile = in + "/Chil0000.htm";
+             s.FileName = in + "/a.txt";
+             WriteCp932Lines(s.FileName, {"first", "Message: 1", "one", "Message: 2", "two"});
+         },
+         {"first"}},
+        {"an input",
+         [](auto& s, const std::string& in) {
+             s.FileList = {in + "/Chil0000.htm", in + "/b.txt"};
+             WriteCp932Lines(s.FileList[0], {"first", "Message: 1", "one"});
+             WriteCp932Lines(s.FileList[1], {"Message: 2", "two"});
+         },
+         {}},
+        {"an earlier file page",
+         [](auto& s, const std::string& in) {
+             s.FileAddCheck = false;
+             s.FileList = {in + "/Chil0000.txt", in + "/b.txt"};
+             WriteCp932Lines(s.FileList[0], {"first"});
+             WriteCp932Lines(s.FileList[1], {"Message: 1", "one", "Message: 2", "two"});
+         },
+         {"first"}},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string in = dir / std::to_string(++number);
+        std::filesystem::create_directory(in);
+        settings.FileList.clear();
+        settings.OutFile = in + "/out.htm";
+        c.arrange(settings, in);
+        host = RecordingHost();
+        host.answers = {true, true, true};
+        engine::RunResult result = Run();
+        ASSERT_EQ(result.outcome, engine::RunOutcome::Succeeded);
+        EXPECT_TRUE(result.cutShort.empty());
+        EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "Beep Warning"), 0);
+        EXPECT_EQ(PreBlock(ReadPageLines(in + "/Chil0001.htm")), Lines{"one"});
+        EXPECT_EQ(PreBlock(ReadPageLines(in + "/Chil0002.htm")), Lines{"two"});
+        if (c.chil0000.empty())
+            EXPECT_EQ(ReadBytes(in + "/Chil0000.htm"), "first\r\nMessage: 1\r\none\r\n");
+        else
+            EXPECT_EQ(PreBlock(ReadPageLines(in + "/Chil0000.htm")), c.chil0000);
+    }
 }
 
 TEST_F(SplittingTest, ChildNamesGrowPastFourDigitsWithoutRepeating) {

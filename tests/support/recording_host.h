@@ -3,6 +3,7 @@
 #include "engine/conversion_host.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@ namespace quorvane::testing {
 
 // A host that logs every call as a line ("BeginRun", "AskYesNo <prompt>", ...) and answers the
 // overwrite question from a queue (No when the queue is empty). Progress calls are counted, not
-// logged, except that the last line progress is kept.
+// logged, except that the last line progress is kept. It can ask unless `canAsk` is cleared,
+// and waits for a busy output folder as long as `waitForFolder` says (by default not at all).
 class RecordingHost : public engine::ConversionHost {
 public:
     std::vector<std::string> calls;
@@ -20,6 +22,8 @@ public:
     std::int64_t lineProgressCalls = 0;
     std::int64_t lastLineValue = -1;
     std::int64_t lastLineMaximum = -1;
+    bool canAsk = true;
+    std::function<bool()> waitForFolder;
 
     void BeginRun() override { calls.push_back("BeginRun"); }
     void SetFileProgress(std::int64_t value, std::int64_t maximum) override {
@@ -41,6 +45,11 @@ public:
         bool answer = answers.front();
         answers.pop_front();
         return answer;
+    }
+    bool CanAsk() const override { return canAsk; }
+    bool WaitForOutputFolder(const std::string& folder) override {
+        calls.push_back("WaitForOutputFolder " + folder);
+        return waitForFolder && waitForFolder();
     }
     void Beep(engine::BeepKind kind) override {
         calls.push_back(kind == engine::BeepKind::Default ? "Beep Default" : "Beep Warning");

@@ -1,5 +1,6 @@
 // The 実行 command: a real run into a temporary folder, with the window as its host.
 
+#include "engine/output_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
 #include "tests/ui/support/window_fixture.h"
@@ -8,8 +9,10 @@
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTimer>
 #include <QtTest>
 
+#include <memory>
 #include <string>
 
 using quorvane::testing::ReadBytes;
@@ -169,6 +172,35 @@ private slots:
         QCOMPARE(f.shell.finishedRuns.size(), std::size_t{1});
         QCOMPARE(f.shell.finishedRuns[0].pagesWritten, QStringList{Q(out)});
         QVERIFY(Contains(out, "one line"));
+        QCOMPARE(StripState(f), QStringLiteral("idle"));
+    }
+
+    // Another run holds the output folder: the window waits, busy, saying so on the file bar,
+    // and runs once the folder is free.
+    void ARunWaitsForAFolderThatAnotherRunHolds() {
+        TempFolder folder;
+        std::string input = folder / "a.txt";
+        std::string out = folder / "a.htm";
+        WriteCp932Lines(input, {"one line"});
+        auto otherRun = std::make_unique<quorvane::engine::OutputFolderLock>();
+        QCOMPARE(otherRun->TryTake(folder.path().string()), 0);
+        WindowFixture f;
+        f.Type("FileName", Q(input));
+        f.Type("OutFile", Q(out));
+        QString shownWhileWaiting;
+        QString stripWhileWaiting;
+        QTimer::singleShot(300, [&] {
+            auto* bar = f.Find<QProgressBar>("ProgressBar1");
+            shownWhileWaiting = bar->isTextVisible() ? bar->text() : QString();
+            stripWhileWaiting = StripState(f);
+            otherRun.reset();
+        });
+        f.window.RunExec();
+        QCOMPARE(shownWhileWaiting, QStringLiteral("別の変換が終わるのを待っています"));
+        QCOMPARE(stripWhileWaiting, QStringLiteral("busy"));
+        QVERIFY(Contains(out, "one line"));
+        QVERIFY(f.dialogs.errors.isEmpty());
+        QVERIFY(!f.Find<QProgressBar>("ProgressBar1")->isTextVisible());
         QCOMPARE(StripState(f), QStringLiteral("idle"));
     }
 

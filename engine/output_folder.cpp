@@ -1,0 +1,99 @@
+#include "engine/output_folder.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace quorvane::engine {
+namespace {
+
+constexpr std::string_view kTemporaryStart = ".quorvane-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+
+bool AllDigitsOrDash(std::string_view text) {
+    for (char c : text)
+        if ((c < '0' || c > '9') && c != '-')
+            return false;
+    return !text.empty();
+}
+
+} // namespace
+
+int OutputFolderLock::Lock(const std::string& folder, bool wait) {
+    Release();
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int result;
+    do
+        result = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        int error = errno;
+        ::close(fd);
+        return error;
+    }
+    fd_ = fd;
+    return 0;
+}
+
+int OutputFolderLock::TryTake(const std::string& folder) {
+    return Lock(folder, false);
+}
+
+int OutputFolderLock::Take(const std::string& folder) {
+    return Lock(folder, true);
+}
+
+void OutputFolderLock::Release() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+std::string TemporaryPageName(std::int64_t pid, std::uint64_t counter) {
+    std::string name(kTemporaryStart);
+    name += std::to_string(pid);
+    name += '-';
+    name += std::to_string(counter);
+    name += kTemporaryEnd;
+    return name;
+}
+
+bool IsTemporaryPageName(std::string_view name) {
+    if (name.size() <= kTemporaryStart.size() + kTemporaryEnd.size() ||
+        name.substr(0, kTemporaryStart.size()) != kTemporaryStart ||
+        name.substr(name.size() - kTemporaryEnd.size()) != kTemporaryEnd)
+        return false;
+    return AllDigitsOrDash(name.substr(
+        kTemporaryStart.size(), name.size() - kTemporaryStart.size() - kTemporaryEnd.size()));
+}
+
+bool FolderNames::MayHold(std::string_view name) const {
+    return !known_ || hashes_.count(std::hash<std::string_view>()(name)) > 0;
+}
+
+FolderNames TidyOutputFolder(const std::string& folder) {
+    FolderNames names;
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return names;
+    DIR* entries = ::fdopendir(fd);
+    if (!entries) {
+        ::close(fd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        bool file = entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN;
+        if (file && IsTemporaryPageName(entry->d_name) && ::unlinkat(fd, entry->d_name, 0) == 0)
+            continue;
+        names.hashes_.insert(std::hash<std::string_view>()(entry->d_name));
+    }
+    names.known_ = true;
+    ::closedir(entries);
+    return names;
+}
+
+} // namespace quorvane::engine

@@ -1,0 +1,262 @@
+// The real file system behind PageFiles: pages replaced whole.
+
+#include "engine/output_folder.h"
+#include "engine/page_paths.h"
+#include "engine/pending_pages.h"
+#include "engine/run_environment.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace quorvane::engine {
+namespace {
+
+int WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t done = ::write(fd, data, size);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return 0;
+}
+
+int CloseFile(int& fd) {
+    int result = fd >= 0 && ::close(fd) != 0 ? errno : 0;
+    fd = -1;
+    return result;
+}
+
+int Rename(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Renames `from` to `to` unless something is at `to` (EEXIST). A file system that cannot
+// rename so is asked first.
+int RenameIfFree(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0)
+        return EEXIST;
+    return Rename(from, to);
+}
+
+// The numbers in the names of temporary files. A number is used again once its page is in
+// place: creating a file under a name that was in use a moment ago costs the file system less
+// than under a new one, which a split archive notices over thousands of child pages.
+class TemporaryNumbers {
+public:
+    std::uint64_t Take() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (free_.empty())
+            return next_++;
+        std::uint64_t number = free_.back();
+        free_.pop_back();
+        return number;
+    }
+    void GiveBack(std::uint64_t number) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        free_.push_back(number);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::uint64_t> free_;
+    std::uint64_t next_ = 0;
+};
+
+// A page written into a hidden temporary file beside its final name and renamed over that name
+// when it is complete, so the name always holds a whole page, the old one or the new one.
+// Pages are not flushed to the disk before the rename: a run that is stopped or killed keeps
+// every page whole either way, and a flush per child page would cost more than the page.
+class TemporaryPage final : public PageOutput {
+public:
+    struct Name {
+        std::string path;
+        std::uint64_t number;
+        int ticket; // in the table of pending pages
+    };
+
+    TemporaryPage(int fd, Name temporary, std::string target, bool fresh, TemporaryNumbers& numbers)
+        : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)), fresh_(fresh),
+          numbers_(numbers) {}
+    ~TemporaryPage() override { Discard(); }
+
+    int Write(const char* data, std::size_t size) override { return WriteAll(fd_, data, size); }
+
+    int Publish() override {
+        int error = CloseFile(fd_);
+        if (error == 0)
+            error =
+                fresh_ ? RenameIfFree(temporary_.path, target_) : Rename(temporary_.path, target_);
+        if (error != 0)
+            ::unlink(temporary_.path.c_str());
+        Done();
+        return error;
+    }
+
+    void Discard() override {
+        CloseFile(fd_);
+        if (done_)
+            return;
+        ::unlink(temporary_.path.c_str());
+        Done();
+    }
+
+private:
+    // The temporary file is gone, renamed or removed.
+    void Done() {
+        pending_pages::Forget(temporary_.ticket);
+        numbers_.GiveBack(temporary_.number);
+        done_ = true;
+    }
+
+    int fd_;
+    Name temporary_;
+    std::string target_;
+    bool fresh_;
+    TemporaryNumbers& numbers_;
+    bool done_ = false;
+};
+
+// A page whose name is a device or a pipe (/dev/null, a shell's pipe): it cannot be replaced,
+// so it is written straight into.
+class DirectPage final : public PageOutput {
+public:
+    explicit DirectPage(int fd) : fd_(fd) {}
+    ~DirectPage() override { CloseFile(fd_); }
+    int Write(const char* data, std::size_t size) override { return WriteAll(fd_, data, size); }
+    int Publish() override { return CloseFile(fd_); }
+    void Discard() override { CloseFile(fd_); }
+
+private:
+    int fd_;
+};
+
+std::unique_ptr<PageOutput> OpenDirect(const std::string& path, int& error) {
+    // A pipe nobody reads from is an error, not a wait.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return std::make_unique<DirectPage>(fd);
+}
+
+// The file a link at `path` leads to, so that the page replaces that file and the link stays;
+// `path` itself when it leads nowhere.
+std::string LinkTarget(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return path;
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+}
+
+// The process's id, asked of the system once and again after a fork.
+pid_t ProcessId() {
+    static pid_t id = [] {
+        ::pthread_atfork(nullptr, nullptr, [] { id = ::getpid(); });
+        return ::getpid();
+    }();
+    return id;
+}
+
+class RealFiles final : public PageFiles {
+public:
+    std::unique_ptr<PageOutput> Open(const std::string& path, bool fresh, int& error) override {
+        std::string target = path;
+        bool replacing = false;
+        mode_t mode = 0;
+        // A fresh page needs no look at its name: it is renamed into place only if the name is
+        // still free then.
+        struct stat info {};
+        if (!fresh && ::lstat(path.c_str(), &info) == 0) {
+            if (S_ISLNK(info.st_mode)) {
+                target = LinkTarget(path);
+                if (::stat(target.c_str(), &info) != 0)
+                    info.st_mode = S_IFREG;
+            }
+            if (S_ISDIR(info.st_mode)) {
+                error = EISDIR;
+                return nullptr;
+            }
+            if (!S_ISREG(info.st_mode))
+                return OpenDirect(path, error);
+            // The rename would replace even a write-protected page; the user protected it for
+            // a reason.
+            if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+                error = errno;
+                return nullptr;
+            }
+            replacing = true;
+            mode = info.st_mode & 07777;
+        } else if (!fresh && errno != ENOENT) {
+            error = errno;
+            return nullptr;
+        }
+
+        TemporaryPage::Name temporary;
+        int fd = CreateTemporaryFile(target, temporary, error);
+        if (fd < 0)
+            return nullptr;
+        // A page that is replaced keeps its permissions.
+        if (replacing)
+            ::fchmod(fd, mode);
+        return std::make_unique<TemporaryPage>(fd, std::move(temporary), std::move(target), fresh,
+                                               numbers_);
+    }
+
+private:
+    // Creates a temporary file beside `target`, noted among the pending pages before it exists.
+    // A name that a killed run left behind (in a folder no later run has tidied) is passed over.
+    int CreateTemporaryFile(const std::string& target, TemporaryPage::Name& name, int& error) {
+        for (;;) {
+            name.number = numbers_.Take();
+            name.path = PageBeside(target, TemporaryPageName(ProcessId(), name.number));
+            name.ticket = pending_pages::Remember(name.path.c_str());
+            if (name.ticket < 0) {
+                error = errno;
+                numbers_.GiveBack(name.number);
+                return -1;
+            }
+            int fd = ::open(name.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0)
+                return fd;
+            error = errno;
+            pending_pages::Forget(name.ticket);
+            if (error != EEXIST) {
+                numbers_.GiveBack(name.number);
+                return -1;
+            }
+        }
+    }
+
+    TemporaryNumbers numbers_;
+};
+
+} // namespace
+
+PageFiles& RealPageFiles() {
+    static RealFiles files;
+    return files;
+}
+
+} // namespace quorvane::engine

@@ -1,0 +1,99 @@
+// The batch converter as a program, interrupted part-way through a long split.
+
+#include "engine/output_folder.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace quorvane::cli {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempFolder;
+
+pid_t StartConverter(const std::vector<std::string>& arguments, const std::string& errorFile) {
+    pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int none = ::open("/dev/null", O_RDWR);
+    ::dup2(none, STDIN_FILENO);
+    ::dup2(none, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    std::vector<char*> argv = {const_cast<char*>(QUORVANE_CONVERT)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(QUORVANE_CONVERT, argv.data());
+    ::_exit(127);
+}
+
+bool WaitFor(const std::string& path) {
+    for (int i = 0; i < 30000 && !std::filesystem::exists(path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return std::filesystem::exists(path);
+}
+
+TEST(Interrupt, SigintAndSigtermRemoveThePagesInProgressAndKeepTheOldMainPage) {
+    TempFolder dir;
+    TempFolder logs;
+    const std::string errorFile = logs / "stderr.txt";
+    std::string archive;
+    for (int i = 0; i < 20000; ++i)
+        archive +=
+            "Message: " + std::to_string(i) + "\r\nSubject: s\r\n" + std::string(80, 'x') + "\r\n";
+    testing::WriteBytes(dir / "in.txt", archive);
+    const struct {
+        int signal;
+        const char* said;
+    } cases[] = {{SIGINT, "interrupted"}, {SIGTERM, "terminated"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().filename() != "in.txt")
+                std::filesystem::remove(entry.path());
+        testing::WriteBytes(dir / "out.htm", "the old main page");
+        pid_t converter = StartConverter(
+            {"--no-settings", "--split", "-o", dir / "out.htm", dir / "in.txt"}, errorFile);
+        ASSERT_TRUE(WaitFor(dir / "Chil0010.htm"));
+        ::kill(converter, c.signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(converter, &status, 0), converter);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+
+        EXPECT_EQ(ReadBytes(dir / "out.htm"), "the old main page");
+        std::size_t pages = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            std::string name = entry.path().filename().string();
+            EXPECT_FALSE(engine::IsTemporaryPageName(name)) << name;
+            if (name.rfind("Chil", 0) == 0) {
+                ++pages;
+                std::string page = ReadBytes(entry.path().string());
+                EXPECT_EQ(page.substr(page.size() - 9), "</HTML>\r\n") << name;
+            }
+        }
+        EXPECT_GE(pages, 11u);
+        EXPECT_LT(pages, 20000u);
+        std::string said = ReadBytes(errorFile);
+        const std::string start = std::string("quorvane-convert: ") + c.said + " in text 1 of 1: ";
+        ASSERT_EQ(said.rfind(start, 0), 0u) << said;
+        // A page renamed into place a moment before the signal may not have been counted yet.
+        std::size_t told = std::stoul(said.substr(start.size()));
+        EXPECT_TRUE(told == pages || told + 1 == pages) << said << pages;
+        EXPECT_NE(said.find(" finished pages are in place; the pages in progress, the main page "
+                            "among them, keep their old contents\n"),
+                  std::string::npos)
+            << said;
+    }
+}
+
+} // namespace
+} // namespace quorvane::cli
