@@ -1,8 +1,10 @@
 #include "engine/line_conversion.h"
 
 #include "engine/cp932.h"
-#include "engine/line_reader.h"
 #include "engine/splitting.h"
+#include "engine/text_source.h"
+
+#include <memory>
 
 namespace quorvane::engine {
 namespace {
@@ -78,15 +80,16 @@ ConvertedText ConvertText(RunContext& run, const std::string& path, const std::s
     ConvertedText result;
     std::int64_t lineCount = 0;
     int error = 0;
-    if (!CountLines(path, lineCount, error)) {
+    if (!run.sources.CountLines(path, TextRole::Input, run.textOptions, lineCount, error)) {
         run.failure.Record(RunFailure::Kind::Read, path, error);
         return result;
     }
     const std::int64_t maximum = LineProgressMaximum(lineCount);
     run.host.SetLineProgress(0, maximum);
 
-    LineReader reader;
-    if (!reader.Open(path, error)) {
+    std::unique_ptr<TextSource> reader =
+        run.sources.Open(path, TextRole::Input, run.textOptions, error);
+    if (!reader) {
         run.failure.Record(RunFailure::Kind::Read, path, error);
         return result;
     }
@@ -96,7 +99,7 @@ ConvertedText ConvertText(RunContext& run, const std::string& path, const std::s
     bool refused = false;
     std::int64_t progress = 0;
     std::string_view line;
-    while (!run.Failed() && reader.Next(line)) {
+    while (!run.Failed() && reader->Next(line)) {
         run.host.SetLineProgress(++progress, maximum);
         if (line.empty()) {
             run.page.EndLine();
@@ -122,9 +125,9 @@ ConvertedText ConvertText(RunContext& run, const std::string& path, const std::s
         }
         ConvertLine(run, line, body);
     }
-    if (reader.Error() != 0)
-        run.failure.Record(RunFailure::Kind::Read, path, reader.Error());
-    reader.Close();
+    if (reader->Error() != 0)
+        run.failure.Record(RunFailure::Kind::Read, path, reader->Error());
+    reader.reset();
 
     result.split = split.split;
     result.beforeFirstMarker = std::move(split.beforeFirstMarker);

@@ -1,10 +1,11 @@
 #include "engine/page_framing.h"
 
-#include "engine/line_reader.h"
 #include "engine/prefix_list.h"
 #include "engine/product.h"
+#include "engine/text_source.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace quorvane::engine {
 namespace {
@@ -79,21 +80,22 @@ void WriteBodyStart(RunContext& run) {
 void CopyIncludeFile(RunContext& run, const std::string& path) {
     if (run.Failed())
         return;
-    LineReader reader;
     int error = 0;
-    if (!reader.Open(path, error)) {
+    std::unique_ptr<TextSource> reader =
+        run.sources.Open(path, TextRole::Include, run.textOptions, error);
+    if (!reader) {
         run.failure.Record(RunFailure::Kind::Read, path, error);
         return;
     }
     std::string_view line;
-    while (reader.Next(line)) {
+    while (reader->Next(line)) {
         if (BeginsWith(line, "<UpDate>"))
             WriteUpdateStamp(run);
         else
             run.page.WriteLine(line);
     }
-    if (reader.Error() != 0)
-        run.failure.Record(RunFailure::Kind::Read, path, reader.Error());
+    if (reader->Error() != 0)
+        run.failure.Record(RunFailure::Kind::Read, path, reader->Error());
 }
 
 void WriteFooterLines(RunContext& run) {

@@ -10,6 +10,7 @@
 #include "engine/run_environment.h"
 #include "engine/run_failure.h"
 #include "engine/run_conversion.h"
+#include "engine/text_source.h"
 
 #include <cstdint>
 #include <ctime>
@@ -47,6 +48,8 @@ struct RunContext {
     const bool indexMode;  // two or more inputs, each on a page of its own
     const bool splitting;  // automatic splitting is on and has a marker
     const bool capturing;  // pages get rows in an index table, so their captures are kept
+    TextSources& sources;  // where the inputs, the header file and the footer file are read
+    const TextOptions textOptions;
 
 private:
     std::function<std::tm()> localTime_;

@@ -8,6 +8,8 @@
 
 namespace quorvane::engine {
 
+class TextSources;
+
 // One output page being written, not yet in place: the file at its name keeps what it held
 // until the page is published. Functions return 0 or an errno value.
 class PageOutput {
@@ -43,6 +45,7 @@ public:
 // What a run takes from its surroundings besides its settings and host.
 struct RunEnvironment {
     PageFiles* files = nullptr;          // nullptr: the real file system
+    TextSources* sources = nullptr;      // nullptr: texts read as code page 932 bytes (ByteTextSources)
     std::function<std::tm()> localTime;  // empty: the local time of the system clock
 };
 

@@ -60,6 +60,17 @@ public:
     [[nodiscard]] virtual std::unique_ptr<TextSource> Open(const std::string& path, TextRole role,
                                                            const TextOptions& options,
                                                            int& error) = 0;
+
+    // Counts the lines that Open would give, for the run's line progress. Returns false and
+    // sets `error` when the text cannot be opened or read. The default reads the text through
+    // Open; an implementation that can count without making lines may do better.
+    [[nodiscard]] virtual bool CountLines(const std::string& path, TextRole role,
+                                          const TextOptions& options, std::int64_t& count,
+                                          int& error);
 };
+
+// The texts of a run read as code page 932 bytes, unchanged: what a run reads through when it
+// is given no other TextSources. Lines end as LineReader ends them; mail is not decoded.
+[[nodiscard]] TextSources& ByteTextSources();
 
 } // namespace quorvane::engine
