@@ -14,6 +14,7 @@
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace quorvane::engine {
@@ -39,22 +40,83 @@ int CloseFile(int& fd) {
     return result;
 }
 
-int Rename(const std::string& from, const std::string& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+// A file named within an open folder: the system then looks up one name, not a whole path,
+// which a split archive notices over thousands of child pages.
+struct NameIn {
+    int folder;       // an open folder, or AT_FDCWD
+    const char* name; // a name in it, or a whole path with AT_FDCWD
+};
+
+int Rename(NameIn from, NameIn to) {
+    return ::renameat(from.folder, from.name, to.folder, to.name) == 0 ? 0 : errno;
 }
 
 // Renames `from` to `to` unless something is at `to` (EEXIST). A file system that cannot
 // rename so is asked first.
-int RenameIfFree(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+int RenameIfFree(NameIn from, NameIn to) {
+    if (::renameat2(from.folder, from.name, to.folder, to.name, RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
     struct stat info {};
-    if (::lstat(to.c_str(), &info) == 0)
+    if (::fstatat(to.folder, to.name, &info, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
     return Rename(from, to);
 }
+
+// The folder of `path` and the name in it: "/srv/www/log.htm" gives "/srv/www" and "log.htm",
+// "log.htm" gives "." and "log.htm".
+std::pair<std::string, std::string> SplitFolder(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The folders the pages of a run go to, kept open while the run lasts, since pages waiting to
+// be put in place name their folder by its handle. A run's pages nearly all lie in one folder;
+// a page elsewhere (the file a linked main page leads to) adds another.
+class OpenFolders {
+public:
+    OpenFolders() = default;
+    OpenFolders(const OpenFolders&) = delete;
+    OpenFolders& operator=(const OpenFolders&) = delete;
+    ~OpenFolders() {
+        for (const auto& [path, fd] : folders_)
+            if (fd >= 0)
+                ::close(fd);
+    }
+
+    // An open handle on `folder`, or AT_FDCWD when it cannot be opened (whole paths are then
+    // used, and their own errors tell what is wrong).
+    int Handle(const std::string& folder) {
+        if (last_ < folders_.size() && folders_[last_].first == folder)
+            return Usable(folders_[last_].second);
+        for (last_ = 0; last_ < folders_.size(); ++last_)
+            if (folders_[last_].first == folder)
+                return Usable(folders_[last_].second);
+        folders_.emplace_back(folder, ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        return Usable(folders_[last_].second);
+    }
+
+private:
+    static int Usable(int fd) { return fd >= 0 ? fd : AT_FDCWD; }
+
+    std::vector<std::pair<std::string, int>> folders_;
+    std::size_t last_ = 0;
+};
+
+// Where a page is: its whole path, for messages and for the interrupt's clean-up, and its
+// folder and name for the system calls.
+struct PagePlace {
+    std::string path;
+    int folder = AT_FDCWD;
+    std::string name;
+
+    [[nodiscard]] NameIn In() const {
+        return folder == AT_FDCWD ? NameIn{AT_FDCWD, path.c_str()} : NameIn{folder, name.c_str()};
+    }
+};
 
 // The numbers in the names of temporary files. A number is used again once its page is in
 // place: creating a file under a name that was in use a moment ago costs the file system less
@@ -87,12 +149,12 @@ private:
 class TemporaryPage final : public PageOutput {
 public:
     struct Name {
-        std::string path;
+        PagePlace place;
         std::uint64_t number;
         int ticket; // in the table of pending pages
     };
 
-    TemporaryPage(int fd, Name temporary, std::string target, bool fresh, TemporaryNumbers& numbers)
+    TemporaryPage(int fd, Name temporary, PagePlace target, bool fresh, TemporaryNumbers& numbers)
         : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)), fresh_(fresh),
           numbers_(numbers) {}
     ~TemporaryPage() override { Discard(); }
@@ -102,10 +164,10 @@ public:
     int Publish() override {
         int error = CloseFile(fd_);
         if (error == 0)
-            error =
-                fresh_ ? RenameIfFree(temporary_.path, target_) : Rename(temporary_.path, target_);
+            error = fresh_ ? RenameIfFree(temporary_.place.In(), target_.In())
+                           : Rename(temporary_.place.In(), target_.In());
         if (error != 0)
-            ::unlink(temporary_.path.c_str());
+            Unlink();
         Done();
         return error;
     }
@@ -114,11 +176,16 @@ public:
         CloseFile(fd_);
         if (done_)
             return;
-        ::unlink(temporary_.path.c_str());
+        Unlink();
         Done();
     }
 
 private:
+    void Unlink() {
+        NameIn temporary = temporary_.place.In();
+        ::unlinkat(temporary.folder, temporary.name, 0);
+    }
+
     // The temporary file is gone, renamed or removed.
     void Done() {
         pending_pages::Forget(temporary_.ticket);
@@ -128,7 +195,7 @@ private:
 
     int fd_;
     Name temporary_;
-    std::string target_;
+    PagePlace target_;
     bool fresh_;
     TemporaryNumbers& numbers_;
     bool done_ = false;
@@ -182,16 +249,17 @@ pid_t ProcessId() {
 class RealFiles final : public PageFiles {
 public:
     std::unique_ptr<PageOutput> Open(const std::string& path, bool fresh, int& error) override {
-        std::string target = path;
+        PagePlace target = Place(path);
         bool replacing = false;
         mode_t mode = 0;
         // A fresh page needs no look at its name: it is renamed into place only if the name is
         // still free then.
         struct stat info {};
-        if (!fresh && ::lstat(path.c_str(), &info) == 0) {
+        NameIn at = target.In();
+        if (!fresh && ::fstatat(at.folder, at.name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISLNK(info.st_mode)) {
-                target = LinkTarget(path);
-                if (::stat(target.c_str(), &info) != 0)
+                target = Place(LinkTarget(path));
+                if (::stat(target.path.c_str(), &info) != 0)
                     info.st_mode = S_IFREG;
             }
             if (S_ISDIR(info.st_mode)) {
@@ -202,7 +270,8 @@ public:
                 return OpenDirect(path, error);
             // The rename would replace even a write-protected page; the user protected it for
             // a reason.
-            if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+            at = target.In();
+            if (::faccessat(at.folder, at.name, W_OK, AT_EACCESS) != 0) {
                 error = errno;
                 return nullptr;
             }
@@ -225,19 +294,26 @@ public:
     }
 
 private:
+    PagePlace Place(const std::string& path) {
+        auto [folder, name] = SplitFolder(path);
+        return PagePlace{path, folders_.Handle(folder), std::move(name)};
+    }
+
     // Creates a temporary file beside `target`, noted among the pending pages before it exists.
     // A name that a killed run left behind (in a folder no later run has tidied) is passed over.
-    int CreateTemporaryFile(const std::string& target, TemporaryPage::Name& name, int& error) {
+    int CreateTemporaryFile(const PagePlace& target, TemporaryPage::Name& name, int& error) {
         for (;;) {
             name.number = numbers_.Take();
-            name.path = PageBeside(target, TemporaryPageName(ProcessId(), name.number));
-            name.ticket = pending_pages::Remember(name.path.c_str());
+            std::string bare = TemporaryPageName(ProcessId(), name.number);
+            name.place = PagePlace{PageBeside(target.path, bare), target.folder, std::move(bare)};
+            name.ticket = pending_pages::Remember(name.place.path.c_str());
             if (name.ticket < 0) {
                 error = errno;
                 numbers_.GiveBack(name.number);
                 return -1;
             }
-            int fd = ::open(name.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            NameIn at = name.place.In();
+            int fd = ::openat(at.folder, at.name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0)
                 return fd;
             error = errno;
@@ -250,13 +326,11 @@ private:
     }
 
     TemporaryNumbers numbers_;
+    OpenFolders folders_;
 };
 
 } // namespace
 
-PageFiles& RealPageFiles() {
-    static RealFiles files;
-    return files;
-}
+std::unique_ptr<PageFiles> NewRealPageFiles() { return std::make_unique<RealFiles>(); }
 
 } // namespace quorvane::engine

@@ -22,8 +22,8 @@ TextOptions TextOptionsFor(const ConversionSettings& s, const EncodedSettings& t
 
 RunContext::RunContext(const ConversionSettings& s, ConversionHost& h,
                        const RunEnvironment& environment)
-    : settings(s), text(s), host(h),
-      page(environment.files ? *environment.files : RealPageFiles(), failure),
+    : realFiles_(environment.files ? nullptr : NewRealPageFiles()), settings(s), text(s), host(h),
+      page(environment.files ? *environment.files : *realFiles_, failure),
       indexMode(IsIndexMode(s)), splitting(s.AutoSepCheck && !s.SepCheckText.empty()),
       capturing(indexMode || splitting),
       sources(environment.sources ? *environment.sources : ByteTextSources()),

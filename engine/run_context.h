@@ -13,6 +13,7 @@
 #include "engine/text_source.h"
 
 #include <cstdint>
+#include <memory>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -22,6 +23,12 @@ namespace quorvane::engine {
 // Everything one run shares between its steps: its own copy of the settings, their encoded
 // texts, the host, the current page, and what the run has written so far.
 struct RunContext {
+private:
+    // The real file system when the environment gives no other; declared first, so that it
+    // outlives the pages written through it.
+    std::unique_ptr<PageFiles> realFiles_;
+
+public:
     RunContext(const ConversionSettings& settings, ConversionHost& host,
                const RunEnvironment& environment);
 

@@ -37,10 +37,12 @@ public:
                                                            int& error) = 0;
 };
 
-// The real file system. A page is written into a hidden temporary file beside its final name
-// and renamed over it when published; a page whose name is a device or a pipe is written
-// straight into it.
-[[nodiscard]] PageFiles& RealPageFiles();
+// The real file system, for one run. A page is written into a hidden temporary file beside its
+// final name and renamed over it when published; a page whose name is a device or a pipe is
+// written straight into it. The folder the pages go to is kept open, so each page is created
+// and put in place by its name in it rather than by its whole path; do not keep the object
+// beyond the run, or a folder moved or replaced meanwhile would still be the one written to.
+[[nodiscard]] std::unique_ptr<PageFiles> NewRealPageFiles();
 
 // What a run takes from its surroundings besides its settings and host.
 struct RunEnvironment {

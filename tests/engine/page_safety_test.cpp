@@ -36,7 +36,7 @@ public:
 
     std::unique_ptr<engine::PageOutput> Open(const std::string& path, bool fresh,
                                              int& error) override {
-        auto page = engine::RealPageFiles().Open(path, fresh, error);
+        auto page = real_->Open(path, fresh, error);
         return page ? std::make_unique<Page>(budget_, std::move(page)) : nullptr;
     }
 
@@ -61,6 +61,7 @@ private:
         std::unique_ptr<engine::PageOutput> real_;
     };
     std::size_t budget_;
+    std::unique_ptr<engine::PageFiles> real_ = engine::NewRealPageFiles();
 };
 
 class PageSafetyTest : public EngineTest {

@@ -114,7 +114,7 @@ public:
 
     std::unique_ptr<engine::PageOutput> Open(const std::string& path, bool fresh,
                                              int& error) override {
-        auto page = engine::RealPageFiles().Open(path, fresh, error);
+        auto page = real_->Open(path, fresh, error);
         if (!page)
             return nullptr;
         ++opened;
@@ -146,6 +146,7 @@ private:
         std::unique_ptr<engine::PageOutput> real_;
     };
     std::size_t budget_;
+    std::unique_ptr<engine::PageFiles> real_ = engine::NewRealPageFiles();
 };
 
 TEST_F(RunFailuresTest, AWriteErrorInAChildPageClosesEveryPageAndReportsOnce) {
