@@ -1,9 +1,9 @@
 #include "sources/text_decoder.h"
 
 #include "engine/cp932.h"
+#include "engine/utf8_text.h"
 #include "sources/ascii_scan.h"
 #include "sources/iso2022jp.h"
-#include "sources/utf8_text.h"
 
 namespace quorvane::sources {
 namespace {
@@ -95,7 +95,7 @@ std::size_t TextDecoder::Decode(std::string_view bytes, std::string& out) {
         return replaced;
     }
     case Encoding::Utf8:
-        return AppendValidUtf8(bytes, out);
+        return engine::AppendValidUtf8(bytes, out);
     case Encoding::EucJp:
         return iconv_->Decode(bytes, out, SkipEucJp, true);
     case Encoding::Iso2022Jp:

@@ -2,8 +2,8 @@
 // hold for any file: reading ends, lines never hold a line end, lines for UTF-8 pages are valid
 // UTF-8, a second read gives the same lines, and the number of lines stays in proportion to the
 // file.
+#include "engine/utf8_text.h"
 #include "sources/file_text_sources.h"
-#include "sources/utf8_text.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -32,7 +32,7 @@ std::vector<std::string> ReadAll(sources::FileTextSources& sources, const std::s
     while (source->Next(line)) {
         Require(line.find_first_of("\r\n") == std::string_view::npos);
         if (options.page == engine::PageEncoding::Utf8)
-            Require(sources::ValidUtf8Prefix(line) == line.size());
+            Require(engine::ValidUtf8Prefix(line) == line.size());
         if (options.mail)
             Require(source->Message() != nullptr);
         lines.emplace_back(line);

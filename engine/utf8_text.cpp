@@ -1,11 +1,11 @@
-#include "sources/utf8_text.h"
+#include "engine/utf8_text.h"
 
 #include "engine/cp932.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace quorvane::sources {
+namespace quorvane::engine {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -53,7 +53,7 @@ std::size_t ValidUtf8Prefix(std::string_view text) {
             }
         }
         char32_t codePoint;
-        std::size_t length = engine::DecodeUtf8Sequence(text.substr(i), codePoint);
+        std::size_t length = DecodeUtf8Sequence(text.substr(i), codePoint);
         if (length == 0)
             break;
         i += length;
@@ -75,4 +75,4 @@ std::size_t AppendValidUtf8(std::string_view text, std::string& out) {
     }
 }
 
-} // namespace quorvane::sources
+} // namespace quorvane::engine
