@@ -1,6 +1,8 @@
 // Pages in UTF-8: everything a run writes into them is UTF-8, whatever the settings hold.
 
+#include "engine/cp932.h"
 #include "engine/page_encoding.h"
+#include "engine/utf8_text.h"
 #include "tests/engine/page_rows.h"
 
 namespace quorvane::testing {
@@ -47,6 +49,35 @@ TEST(PageEncoding, PrefixesNeverCutACharacter) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(engine::PagePrefix(c.text, c.limit, c.page), c.prefix);
     }
+}
+
+// The validity test scans ASCII eight bytes at a time and checks sequences in place; it must
+// agree with the decoder of single sequences on every lead byte and every neighbour.
+TEST(PageEncoding, Utf8ValidityAgreesWithTheSequenceDecoder) {
+    auto reference = [](std::string_view text) {
+        std::size_t valid = 0;
+        char32_t codePoint;
+        while (std::size_t length = engine::DecodeUtf8Sequence(text.substr(valid), codePoint))
+            valid += length;
+        return valid;
+    };
+    const unsigned char edges[] = {0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+    for (int lead = 0; lead <= 0xFF; ++lead)
+        for (int second = 0; second <= 0xFF; ++second)
+            for (unsigned char third : edges)
+                for (unsigned char fourth : edges) {
+                    const std::string text = {'a',
+                                              static_cast<char>(lead),
+                                              static_cast<char>(second),
+                                              static_cast<char>(third),
+                                              static_cast<char>(fourth),
+                                              'z'};
+                    for (std::size_t cut = 1; cut <= text.size(); cut += 4) {
+                        const std::string_view part = std::string_view(text).substr(0, cut + 1);
+                        ASSERT_EQ(engine::ValidUtf8Prefix(part), reference(part))
+                            << ::testing::PrintToString(std::string(part));
+                    }
+                }
 }
 
 // The built-in reading of code page 932 converts what it reads; settings texts, the engine's

@@ -52,8 +52,9 @@ protected:
 };
 
 TEST_F(SourcesRunTest, TextsInEveryEncodingGiveTheSamePagesInEitherPageEncoding) {
+    // "上" holds the byte of LF in UTF-16, "」" that of CR: counted as bytes they would be lines.
     const std::string text =
-        "十月の読書会 <1>\n公民館で開きます。参加される方はお知らせください。\n";
+        "十月の読書会 <1>\n上の会議室で開きます。「参加」される方はお知らせください。\n";
     const struct {
         const char* why;
         std::string bytes;
@@ -78,11 +79,13 @@ TEST_F(SourcesRunTest, TextsInEveryEncodingGiveTheSamePagesInEitherPageEncoding)
                          (page == PageEncoding::Utf8 ? " into UTF-8" : " into Shift_JIS"));
             WriteBytes(settings.FileName, input.bytes);
             ASSERT_EQ(RunThroughFiles().outcome, engine::RunOutcome::Succeeded);
-            EXPECT_EQ(Page("out.htm"),
-                      Concat({PageStart(""),
-                              {heading, "<PRE>", "十月の読書会 &lt1&gt",
-                               "公民館で開きます。参加される方はお知らせください。", "</PRE>"},
-                              kPageEnd}));
+            EXPECT_EQ(
+                Page("out.htm"),
+                Concat({PageStart(""),
+                        {heading, "<PRE>", "十月の読書会 &lt1&gt",
+                         "上の会議室で開きます。「参加」される方はお知らせください。", "</PRE>"},
+                        kPageEnd}));
+            EXPECT_EQ(host.lastLineMaximum, 3) << "two lines counted";
         }
     }
 }
