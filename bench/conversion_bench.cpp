@@ -1,19 +1,28 @@
 // Measures the conversion engine against a yardstick on generated mail archives: single-page
-// conversion, splitting into 5,000 child pages, and index mode over 50 files. Each run happens
-// in a child process of its own, so that its peak resident memory can be read.
+// conversion, splitting into 5,000 child pages, and index mode over 50 files, with the texts
+// read as code page 932 bytes (the engine alone); then whole runs as the window and the batch
+// converter make them, with the texts read through the decoding library: single-page
+// conversion with the encoding detected and chosen, and a generated mbox archive in mail mode,
+// on one page and split into a page per message. Each run happens in a child process of its
+// own, so that its peak resident memory can be read.
 //
-//   quorvane-bench [--size-mib N] [--dir DIR] [--repeat N]
+//   quorvane-bench [--size-mib N] [--dir DIR] [--repeat N] [--case TEXT]
+//
+// --case runs only the cases whose name holds TEXT.
 
 #include "bench/archive_generator.h"
+#include "bench/mail_archive_generator.h"
 #include "bench/measurement.h"
 #include "bench/yardstick.h"
 #include "engine/run_conversion.h"
 #include "settings/defaults.h"
+#include "sources/file_text_sources.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -56,11 +65,18 @@ struct Case {
     const char* name;
     std::vector<std::string> inputs;
     engine::ConversionSettings settings;
-    std::string marker; // for the yardstick: pages open at this marker
+    std::string marker;  // for the yardstick: pages open at this marker
     double minimumRatio; // 0: no target
+    bool throughFiles = false; // texts read through the decoding library, as the programs read
+    long memoryLimitMiB = 16;
 };
 
-bool RunCase(const Case& c, const fs::path& out, int repeat) {
+struct Result {
+    bench::Measurement run;
+    bool ok = false;
+};
+
+Result RunCase(const Case& c, const fs::path& out, int repeat) {
     const double mib = static_cast<double>(SizeOf(c.inputs)) / (1024.0 * 1024.0);
     auto cleanUp = [&] { RemovePages(out); };
     bench::Measurement yard = bench::Measure(
@@ -78,7 +94,11 @@ bool RunCase(const Case& c, const fs::path& out, int repeat) {
         repeat,
         [&] {
             SilentHost host;
-            return engine::RunConversion(c.settings, host).outcome ==
+            sources::FileTextSources files;
+            engine::RunEnvironment environment;
+            if (c.throughFiles)
+                environment.sources = &files;
+            return engine::RunConversion(c.settings, host, environment).outcome ==
                    engine::RunOutcome::Succeeded;
         },
         cleanUp);
@@ -86,18 +106,21 @@ bool RunCase(const Case& c, const fs::path& out, int repeat) {
     const double engineRate = mib / engine.seconds;
     const double ratio = engineRate / yardRate;
     const bool fastEnough = c.minimumRatio == 0 || ratio >= c.minimumRatio;
-    const bool small = engine.peakKiB < 16 * 1024;
+    const bool small = engine.peakKiB < c.memoryLimitMiB * 1024;
     char target[32] = "";
     if (c.minimumRatio > 0)
-        std::snprintf(target, sizeof target, fastEnough ? " (>= %.1f: ok)" : " (< %.1f: SLOW)",
+        std::snprintf(target, sizeof target, fastEnough ? " (>= %.2f: ok)" : " (< %.2f: SLOW)",
                       c.minimumRatio);
-    std::printf("%-22s %8.1f MiB  yardstick %7.1f MiB/s %6.1f MiB peak  engine %7.1f MiB/s "
+    std::printf("%-26s %8.1f MiB  yardstick %7.1f MiB/s %6.1f MiB peak  engine %7.1f MiB/s "
                 "%6.1f MiB peak  ratio %.2f%s  (cpu %.2f)  %s\n",
                 c.name, mib, yardRate, static_cast<double>(yard.peakKiB) / 1024.0, engineRate,
                 static_cast<double>(engine.peakKiB) / 1024.0, ratio, target,
-                yard.cpuSeconds / engine.cpuSeconds, small ? "memory ok" : "MEMORY OVER 16 MiB");
+                yard.cpuSeconds / engine.cpuSeconds,
+                small                    ? "memory ok"
+                : c.memoryLimitMiB == 16 ? "MEMORY OVER 16 MiB"
+                                         : "MEMORY OVER 64 MiB");
     std::fflush(stdout);
-    return yard.ok && engine.ok && fastEnough && small;
+    return {engine, yard.ok && engine.ok && fastEnough && small};
 }
 
 } // namespace
@@ -150,9 +173,51 @@ int main(int argc, char** argv) {
     indexCase.settings.FileList = many;
     indexCase.settings.FileAddCheck = false;
 
+    // As the programs run: the encoding detected (the default) or chosen.
+    Case autoCase = singleCase;
+    autoCase.name = "single page, read as auto";
+    autoCase.throughFiles = true;
+    Case chosenCase = autoCase;
+    chosenCase.name = "single page, read as cp932";
+    chosenCase.minimumRatio = 0;
+    chosenCase.settings.InputCode = engine::InputEncoding::Cp932;
+
+    // Mail mode: the yardstick reads the archive's bytes as they stand, and opens a page at
+    // every "From " line where the run opens a child page for every message.
+    bench::MailArchiveShape mailShape;
+    mailShape.targetBytes = sizeMiB * 1024 * 1024;
+    const std::string mbox = (in / "archive.mbox").string();
+    bench::GenerateMailArchive(mbox, mailShape);
+    Case mailCase{"mail, single page", {mbox}, base, "", 0.15, true, 64};
+    mailCase.settings.FileName = mbox;
+    mailCase.settings.MailMode = true;
+    Case mailSplitCase = mailCase;
+    mailSplitCase.name = "mail, page per message";
+    mailSplitCase.marker = "From ";
+    mailSplitCase.minimumRatio = 0;
+    mailSplitCase.settings.AutoSepCheck = true;
+
     bool ok = true;
-    for (const Case* c : {&singleCase, &splitCase, &indexCase})
-        ok &= RunCase(*c, out, repeat);
+    std::optional<bench::Measurement> autoRun;
+    std::optional<bench::Measurement> chosenRun;
+    for (const Case* c :
+         {&singleCase, &splitCase, &indexCase, &autoCase, &chosenCase, &mailCase, &mailSplitCase}) {
+        if (std::string(c->name).find(options.only) == std::string::npos)
+            continue;
+        Result result = RunCase(*c, out, repeat);
+        ok &= result.ok;
+        if (c == &autoCase)
+            autoRun = result.run;
+        if (c == &chosenCase)
+            chosenRun = result.run;
+    }
+    if (autoRun && chosenRun) {
+        const double slower = autoRun->seconds / chosenRun->seconds - 1.0;
+        const double cpuSlower = autoRun->cpuSeconds / chosenRun->cpuSeconds - 1.0;
+        std::printf("auto against cp932 on code page 932 text: %+.1f%% time (cpu %+.1f%%)%s\n",
+                    slower * 100.0, cpuSlower * 100.0, cpuSlower <= 0.05 ? "" : "  (over 5%)");
+        ok &= cpuSlower <= 0.05;
+    }
     fs::remove_all(work);
     return ok ? 0 : 1;
 }

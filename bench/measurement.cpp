@@ -55,6 +55,8 @@ BenchOptions ReadBenchOptions(int argc, char** argv) {
             options.root = argv[i + 1];
         else if (option == "--repeat")
             options.repeat = std::atoi(argv[i + 1]);
+        else if (option == "--case")
+            options.only = argv[i + 1];
     }
     return options;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace quorvane::bench {
 
@@ -23,11 +24,13 @@ Measurement Measure(int repeat, const std::function<bool()>& work,
 void KeepBest(Measurement& best, const Measurement& next);
 
 // The options both benchmarks take: --size-mib N (of the largest input), --dir DIR (where the
-// inputs are generated; /dev/shm by default), --repeat N (runs of each case).
+// inputs are generated; /dev/shm by default), --repeat N (runs of each case), --case TEXT (only
+// the cases whose name holds TEXT).
 struct BenchOptions {
     std::uint64_t sizeMiB = 200;
     int repeat = 3;
     std::filesystem::path root;
+    std::string only;
 };
 
 [[nodiscard]] BenchOptions ReadBenchOptions(int argc, char** argv);

@@ -1,4 +1,4 @@
-// Measures the decoding library as the run will use it: each text opened twice through one
+// Measures the decoding library as the run will use it: each text read twice through one
 // FileTextSources (counting its lines, then reading them), on a generated mbox archive in mail
 // mode, and on a code page 932 text with its encoding detected and chosen. Each run happens in
 // a child process of its own, so that its peak resident memory can be read; the yardstick on
@@ -24,26 +24,25 @@ using namespace quorvane;
 
 namespace {
 
-// Reads `path` twice as the run reads an input; false when it cannot be read.
+// Reads `path` twice as the run reads an input (counting its lines, then reading them); false
+// when it cannot be read.
 bool ReadTwice(const std::string& path, const engine::TextOptions& options) {
     sources::FileTextSources sources;
-    std::uint64_t counted = 0;
-    std::uint64_t read = 0;
+    std::int64_t counted = 0;
+    int error = 0;
+    if (!sources.CountLines(path, engine::TextRole::Input, options, counted, error))
+        return false;
+    auto source = sources.Open(path, engine::TextRole::Input, options, error);
+    if (!source)
+        return false;
+    std::int64_t read = 0;
     std::uint64_t bytes = 0;
-    for (std::uint64_t* lines : {&counted, &read}) {
-        int error = 0;
-        auto source = sources.Open(path, engine::TextRole::Input, options, error);
-        if (!source)
-            return false;
-        std::string_view line;
-        while (source->Next(line)) {
-            ++*lines;
-            bytes += line.size();
-        }
-        if (source->Error() != 0)
-            return false;
+    std::string_view line;
+    while (source->Next(line)) {
+        ++read;
+        bytes += line.size();
     }
-    return counted == read && bytes > 0;
+    return source->Error() == 0 && counted == read && bytes > 0;
 }
 
 struct Case {

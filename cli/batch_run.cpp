@@ -6,6 +6,7 @@
 #include "engine/product.h"
 #include "engine/run_conversion.h"
 #include "settings/batch_settings.h"
+#include "sources/file_text_sources.h"
 
 #include <ostream>
 #include <unordered_set>
@@ -117,8 +118,11 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
     if (options.printSettings || options.saveSettingsFile)
         return ShowSettings(options, batch, out, err, outIsTerminal);
     TerminalHost host(options, {in, err, inIsTerminal, errIsTerminal});
+    sources::FileTextSources texts;
+    engine::RunEnvironment environment;
+    environment.sources = &texts;
     engine::RunResult result =
-        engine::RunConversion(SettingsFor(options, std::move(batch.settings)), host);
+        engine::RunConversion(SettingsFor(options, std::move(batch.settings)), host, environment);
     return ExitStatusOf(result, out, err, outIsTerminal);
 }
 

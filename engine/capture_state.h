@@ -4,7 +4,7 @@
 
 namespace quorvane::engine {
 
-// What the page in hand has captured for its row in an index table, in code page 932. Each
+// What the page in hand has captured for its row in an index table, in the pages' encoding. Each
 // field is filled only while it is empty. Subject, Sender and Date are kept as they stood in
 // the text; FirstLine is kept as it was written, already escaped.
 struct CaptureState {

@@ -2,7 +2,11 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 
 namespace quorvane::engine {
 namespace {
@@ -50,9 +54,9 @@ public:
         return true;
     }
 
-private:
     bool Usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
+private:
     iconv_t cd_;
 };
 
@@ -71,6 +75,93 @@ bool IsPlainAscii(std::string_view text) {
         if (c >= 0x80)
             return false;
     return true;
+}
+
+// The end of the run of ASCII bytes that starts at `from`, eight bytes at a time.
+std::size_t AsciiRunEnd(std::string_view text, std::size_t from) {
+    while (text.size() - from >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + from, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0)
+            break;
+        from += 8;
+    }
+    while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80)
+        ++from;
+    return from;
+}
+
+// The code page 932 forms of the characters of the Basic Multilingual Plane, each asked of
+// iconv when it is first met, so that the mappings stay glibc's while a text of thousands of
+// characters costs a lookup each instead of a conversion call. One table per thread.
+class Cp932Table {
+public:
+    static constexpr std::uint16_t kUnasked = 0xFFFF;
+    static constexpr std::uint16_t kUnencodable = 0xFFFE;
+    static constexpr std::uint16_t kIrregular = 0xFFFD; // not one or two bytes: ask iconv each time
+
+    Cp932Table() { codes_.fill(kUnasked); }
+
+    // One byte below 0x100, a lead and a trail byte as lead * 256 + trail, or a marker above.
+    std::uint16_t Code(char32_t codePoint) {
+        std::uint16_t& code = codes_[codePoint];
+        if (code == kUnasked)
+            code = Ask(codePoint);
+        return code;
+    }
+
+private:
+    static std::uint16_t Ask(char32_t codePoint) {
+        std::string utf8;
+        AppendUtf8(codePoint, utf8);
+        std::string cp932;
+        const char* in = utf8.data();
+        std::size_t left = utf8.size();
+        if (!ToCp932().Convert(in, left, cp932))
+            return kUnencodable;
+        if (cp932.size() == 1)
+            return static_cast<unsigned char>(cp932[0]);
+        if (cp932.size() == 2 && static_cast<unsigned char>(cp932[0]) < 0xFD)
+            return static_cast<std::uint16_t>(static_cast<unsigned char>(cp932[0]) << 8 |
+                                              static_cast<unsigned char>(cp932[1]));
+        return kIrregular;
+    }
+
+    std::array<std::uint16_t, 0x10000> codes_;
+};
+
+Cp932Table& Cp932Codes() {
+    thread_local auto table = std::make_unique<Cp932Table>();
+    return *table;
+}
+
+// Appends the code page 932 form of one character through iconv, or reports it unencodable.
+void AppendThroughIconv(std::string_view sequence, char32_t codePoint, std::string& out,
+                        const UnencodableHandler& onUnencodable) {
+    const char* in = sequence.data();
+    std::size_t left = sequence.size();
+    if (!ToCp932().Convert(in, left, out))
+        onUnencodable(codePoint, out);
+}
+
+// The same as AppendCp932, each character through iconv: for a system whose iconv lacks code
+// page 932, where the bytes pass unchanged.
+void AppendCp932ThroughIconv(std::string_view utf8, std::string& out,
+                             const UnencodableHandler& onUnencodable) {
+    const char* in = utf8.data();
+    std::size_t left = utf8.size();
+    while (!ToCp932().Convert(in, left, out)) {
+        char32_t codePoint = 0;
+        std::size_t length = DecodeUtf8Sequence(std::string_view(in, left), codePoint);
+        if (length == 0) {
+            out += *in; // not UTF-8: keep the byte as it stands
+            length = 1;
+        } else {
+            onUnencodable(codePoint, out);
+        }
+        in += length;
+        left -= length;
+    }
 }
 
 } // namespace
@@ -142,20 +233,71 @@ void AppendCp932(std::string_view utf8, std::string& out, const UnencodableHandl
         out += utf8;
         return;
     }
-    const char* in = utf8.data();
-    std::size_t left = utf8.size();
-    while (!ToCp932().Convert(in, left, out)) {
+    if (!ToCp932().Usable()) {
+        AppendCp932ThroughIconv(utf8, out, onUnencodable);
+        return;
+    }
+    Cp932Table& table = Cp932Codes();
+    // A character takes no more bytes in code page 932 than in UTF-8, so the rest of the text
+    // always has room; only a reference or an irregular form is appended apart.
+    std::size_t written = out.size();
+    out.resize(written + utf8.size());
+    char* to = out.data() + written;
+    const auto* begin = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = begin + utf8.size();
+    const auto* in = begin;
+    while (in < end) {
+        const unsigned char lead = *in;
+        if (lead < 0x80) {
+            const std::size_t from = static_cast<std::size_t>(in - begin);
+            const std::size_t ascii = AsciiRunEnd(utf8, from) - from;
+            std::memcpy(to, in, ascii);
+            to += ascii;
+            in += ascii;
+            continue;
+        }
         char32_t codePoint = 0;
-        std::size_t length = DecodeUtf8Sequence(std::string_view(in, left), codePoint);
-        if (length == 0) {
-            out += *in; // not UTF-8: keep the byte as it stands
-            length = 1;
+        std::size_t length = 0;
+        if (lead >= 0xE0 && lead <= 0xEF && end - in >= 3 &&
+            in[1] >= (lead == 0xE0 ? 0xA0 : 0x80) && in[1] <= (lead == 0xED ? 0x9F : 0xBF) &&
+            (in[2] & 0xC0) == 0x80) {
+            codePoint =
+                static_cast<char32_t>((lead & 0x0F) << 12 | (in[1] & 0x3F) << 6 | (in[2] & 0x3F));
+            length = 3;
+        } else if (lead >= 0xC2 && lead <= 0xDF && end - in >= 2 && (in[1] & 0xC0) == 0x80) {
+            codePoint = static_cast<char32_t>((lead & 0x1F) << 6 | (in[1] & 0x3F));
+            length = 2;
         } else {
-            onUnencodable(codePoint, out);
+            length = DecodeUtf8Sequence(std::string_view(reinterpret_cast<const char*>(in),
+                                                         static_cast<std::size_t>(end - in)),
+                                        codePoint);
+            if (length == 0) {
+                *to++ = static_cast<char>(lead); // not UTF-8: keep the byte as it stands
+                ++in;
+                continue;
+            }
+        }
+        const std::uint16_t code =
+            codePoint < 0x10000 ? table.Code(codePoint) : Cp932Table::kIrregular;
+        if (code < 0x100) {
+            *to++ = static_cast<char>(code);
+        } else if (code < Cp932Table::kIrregular) {
+            *to++ = static_cast<char>(code >> 8);
+            *to++ = static_cast<char>(code & 0xFF);
+        } else {
+            out.resize(static_cast<std::size_t>(to - out.data()));
+            if (code == Cp932Table::kUnencodable)
+                onUnencodable(codePoint, out);
+            else
+                AppendThroughIconv(std::string_view(reinterpret_cast<const char*>(in), length),
+                                   codePoint, out, onUnencodable);
+            written = out.size();
+            out.resize(written + static_cast<std::size_t>(end - in));
+            to = out.data() + written;
         }
         in += length;
-        left -= length;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 std::string EncodeCp932(std::string_view utf8, const UnencodableHandler& onUnencodable) {

@@ -1,34 +1,37 @@
 #include "engine/encoded_settings.h"
 
-#include "engine/cp932.h"
+#include "engine/page_encoding.h"
 
 namespace quorvane::engine {
 namespace {
 
-std::vector<std::string> EncodeAll(const std::vector<std::string>& texts) {
+std::string Encode(std::string_view text, const ConversionSettings& s) {
+    return EncodeForPage(text, s.PageCode);
+}
+
+std::vector<std::string> EncodeAll(const std::vector<std::string>& texts,
+                                   const ConversionSettings& s) {
     std::vector<std::string> encoded;
     encoded.reserve(texts.size());
     for (const std::string& text : texts)
-        encoded.push_back(EncodeCp932(text));
+        encoded.push_back(Encode(text, s));
     return encoded;
 }
 
 } // namespace
 
 EncodedSettings::EncodedSettings(const ConversionSettings& s)
-    : FileSepText(EncodeCp932(s.FileSepText)), Title(EncodeCp932(s.Title)),
-      Text1(EncodeCp932(s.Text1)), Text2(EncodeCp932(s.Text2)), List1(EncodeAll(s.List1)),
-      List2(EncodeAll(s.List2)), FontText(EncodeCp932(s.FontText)),
-      BaseSize(EncodeCp932(s.BaseSize)), PictName(EncodeCp932(s.PictName)),
-      BackCol(EncodeCp932(s.BackCol)), TextCol(EncodeCp932(s.TextCol)),
-      LinkCol(EncodeCp932(s.LinkCol)), LinkCol1(EncodeCp932(s.LinkCol1)),
-      LinkCol2(EncodeCp932(s.LinkCol2)), FutText(EncodeCp932(s.FutText)),
-      FutList(EncodeAll(s.FutList)), SubjectTitle(EncodeCp932(s.SubjectTitle)),
-      SubjectList(EncodeAll(s.SubjectList)), DateTitle(EncodeCp932(s.DateTitle)),
-      DateList(EncodeAll(s.DateList)), SendNameTitle(EncodeCp932(s.SendNameTitle)),
-      SendNameList(EncodeAll(s.SendNameList)), SkipList(EncodeAll(s.SkipList)),
-      SepCheckText(EncodeCp932(s.SepCheckText)),
-      StampStart(EncodeCp932("<H4><FONT SIZE=2>更新日：")) {
+    : FileSepText(Encode(s.FileSepText, s)), Title(Encode(s.Title, s)), Text1(Encode(s.Text1, s)),
+      Text2(Encode(s.Text2, s)), List1(EncodeAll(s.List1, s)), List2(EncodeAll(s.List2, s)),
+      FontText(Encode(s.FontText, s)), BaseSize(Encode(s.BaseSize, s)),
+      PictName(Encode(s.PictName, s)), BackCol(Encode(s.BackCol, s)), TextCol(Encode(s.TextCol, s)),
+      LinkCol(Encode(s.LinkCol, s)), LinkCol1(Encode(s.LinkCol1, s)),
+      LinkCol2(Encode(s.LinkCol2, s)), FutText(Encode(s.FutText, s)),
+      FutList(EncodeAll(s.FutList, s)), SubjectTitle(Encode(s.SubjectTitle, s)),
+      SubjectList(EncodeAll(s.SubjectList, s)), DateTitle(Encode(s.DateTitle, s)),
+      DateList(EncodeAll(s.DateList, s)), SendNameTitle(Encode(s.SendNameTitle, s)),
+      SendNameList(EncodeAll(s.SendNameList, s)), SkipList(EncodeAll(s.SkipList, s)),
+      SepCheckText(Encode(s.SepCheckText, s)), StampStart(Encode("<H4><FONT SIZE=2>更新日：", s)) {
     // A record whose rule lists differ in length (the window keeps them paired) must not make
     // the loop read past List2.
     List2.resize(List1.Size());

@@ -8,9 +8,11 @@
 
 namespace quorvane::engine {
 
-// The texts of a run's settings in code page 932, encoded once when the run starts so that the
-// line loop compares and writes bytes. Characters that code page 932 cannot hold become numeric
-// character references.
+// The texts of a run's settings in the pages' encoding, encoded once when the run starts so that
+// the line loop compares and writes bytes (see AppendPageText): in Shift_JIS pages a character
+// that code page 932 cannot hold becomes a numeric character reference; in UTF-8 pages the
+// texts stay as they are, an invalid sequence as U+FFFD. The engine's own texts for pages are
+// here too, so that they follow the pages' encoding.
 struct EncodedSettings {
     explicit EncodedSettings(const ConversionSettings& settings);
 

@@ -1,6 +1,7 @@
 #include "engine/index_table.h"
 
 #include "engine/cp932.h"
+#include "engine/page_encoding.h"
 
 #include <charconv>
 
@@ -31,23 +32,37 @@ bool NeedsPercentEncoding(unsigned char byte) {
     }
 }
 
+void AppendPercentEncoded(unsigned char byte, std::string& out) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += '%';
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0x0F];
+}
+
 } // namespace
 
-std::string HrefOfPageName(std::string_view name) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
+std::string HrefOfPageName(std::string_view name, PageEncoding page) {
     std::string href;
     href.reserve(name.size());
-    for (char c : name) {
+    for (std::size_t i = 0; i < name.size();) {
+        const char c = name[i];
         auto byte = static_cast<unsigned char>(c);
-        if (c == '&') {
+        if (byte >= 0x80 && page == PageEncoding::Utf8) {
+            char32_t codePoint;
+            if (std::size_t length = DecodeUtf8Sequence(name.substr(i), codePoint)) {
+                href.append(name, i, length);
+                i += length;
+                continue;
+            }
+            AppendPercentEncoded(byte, href);
+        } else if (c == '&') {
             href += "&amp;";
         } else if (NeedsPercentEncoding(byte)) {
-            href += '%';
-            href += kHex[byte >> 4];
-            href += kHex[byte & 0x0F];
+            AppendPercentEncoded(byte, href);
         } else {
             href += c;
         }
+        ++i;
     }
     return href;
 }
@@ -71,7 +86,10 @@ void WriteIndexRow(RunContext& run, std::uint64_t number, std::string_view pageN
     PageWriter& page = run.page;
     char digits[24];
     auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
-    std::string encodedName = EncodeCp932(pageName);
+    const PageEncoding pageCode = run.settings.PageCode;
+    // The link follows the name's bytes (the file system's); the link text shows its characters.
+    const std::string hrefName =
+        pageCode == PageEncoding::Utf8 ? std::string(pageName) : EncodeCp932(pageName);
 
     page.Write("<TR><TD><RIGHT>");
     page.Write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
@@ -80,14 +98,14 @@ void WriteIndexRow(RunContext& run, std::uint64_t number, std::string_view pageN
     page.Write("</TD><TD>");
     WriteEscapedOr(page, capture.Date, "?\?/?\?/??");
     page.Write("</TD><TD><A HREF=\"");
-    page.Write(HrefOfPageName(encodedName));
+    page.Write(HrefOfPageName(hrefName, pageCode));
     page.Write("\">");
     if (!capture.Subject.empty())
         page.WriteEscaped(capture.Subject);
     else if (!capture.FirstLine.empty())
         page.Write(capture.FirstLine);
     else
-        page.WriteEscaped(encodedName);
+        page.WriteEscaped(EncodeForPage(pageName, pageCode));
     page.WriteLine("</A></TD></TR>");
 }
 

@@ -23,12 +23,16 @@ void WriteIndexHeader(RunContext& run);
 void WriteIndexRow(RunContext& run, std::uint64_t number, std::string_view pageName,
                    const CaptureState& capture);
 
-// A page name (code page 932) as it stands in HREF="...": a relative URL in which control
-// characters, blank, '"', '#', '%', '<', '>' and '?' are percent-encoded and '&' is written as
-// "&amp;", so that no name can end the attribute or change what the link points to. Other
-// bytes, double-byte characters among them, stay as they are.
+// A page name (in the pages' encoding) as it stands in HREF="...": a relative URL in which
+// control characters, blank, '"', '#', '%', '<', '>' and '?' are percent-encoded and '&' is
+// written as "&amp;", so that no name can end the attribute or change what the link points to.
+// Other bytes, double-byte characters among them, stay as they are; but in UTF-8 pages a byte
+// that is no part of a UTF-8 character is percent-encoded too, so that the page stays UTF-8 and
+// the link still leads to a file whose name is not.
 //   "a b&c.htm" -> "a%20b&amp;c.htm"      "x\"><s>.htm" -> "x%22%3E%3Cs%3E.htm"
-[[nodiscard]] std::string HrefOfPageName(std::string_view name);
+//   "\xFF.htm", Utf8 -> "%FF.htm"
+[[nodiscard]] std::string HrefOfPageName(std::string_view name,
+                                         PageEncoding page = PageEncoding::ShiftJis);
 
 // The table, list and rule closings.
 void WriteIndexEnd(RunContext& run);

@@ -1,6 +1,6 @@
 #include "engine/line_conversion.h"
 
-#include "engine/cp932.h"
+#include "engine/page_encoding.h"
 #include "engine/splitting.h"
 #include "engine/text_source.h"
 
@@ -13,8 +13,8 @@ namespace {
 // sight only its start is kept, so that the line is not held in memory a second time.
 constexpr std::size_t kCaptureLimit = 1024 * 1024;
 
-std::string_view Capped(std::string_view text) {
-    return text.substr(0, Cp932Prefix(text, kCaptureLimit));
+std::string_view Capped(std::string_view text, PageEncoding page) {
+    return text.substr(0, PagePrefix(text, kCaptureLimit, page));
 }
 
 std::size_t CountLeadingBlanks(std::string_view line) {
@@ -26,10 +26,11 @@ std::size_t CountLeadingBlanks(std::string_view line) {
 
 // Fills `field` from the first entries of `prefixes` that `body` begins with, while it is
 // still empty: a bare "Date:" line leaves it empty and lets a later entry, or line, fill it.
-void CaptureAfterPrefix(const PrefixList& prefixes, std::string_view body, std::string& field) {
+void CaptureAfterPrefix(const PrefixList& prefixes, std::string_view body, PageEncoding page,
+                        std::string& field) {
     for (int i = prefixes.Find(body); i >= 0 && field.empty();
          i = prefixes.Find(body, static_cast<std::size_t>(i) + 1))
-        field.assign(Capped(body.substr(prefixes.Entry(i).size())));
+        field.assign(Capped(body.substr(prefixes.Entry(i).size()), page));
 }
 
 // A line that is neither empty, blank-only nor a marker: rules, escaping, skipping, capture.
@@ -51,20 +52,22 @@ void ConvertLine(RunContext& run, std::string_view line, std::string_view body) 
     if (run.settings.SkipCheck && t.SkipList.Find(body) >= 0)
         return;
     const bool capturing = run.capturing;
+    const PageEncoding pageCode = run.settings.PageCode;
     if (capturing && capture.FirstLine.empty())
-        AppendEscaped(Capped(line), capture.FirstLine);
+        AppendEscaped(Capped(line, pageCode), capture.FirstLine);
     if (int subject = t.SubjectList.Find(body); subject >= 0) {
         page.Write("<HR NOSHADE SIZE=1><B><I>");
         page.WriteEscaped(line);
         page.WriteLine("</I></B><HR NOSHADE SIZE=1>");
         if (capturing && capture.Subject.empty())
-            capture.Subject.assign(Capped(body.substr(t.SubjectList.Entry(subject).size())));
+            capture.Subject.assign(
+                Capped(body.substr(t.SubjectList.Entry(subject).size()), pageCode));
         return;
     }
     if (capturing && capture.Date.empty())
-        CaptureAfterPrefix(t.DateList, body, capture.Date);
+        CaptureAfterPrefix(t.DateList, body, pageCode, capture.Date);
     if (capturing && capture.Sender.empty())
-        CaptureAfterPrefix(t.SendNameList, body, capture.Sender);
+        CaptureAfterPrefix(t.SendNameList, body, pageCode, capture.Sender);
     page.WriteEscaped(line);
     page.EndLine();
 }

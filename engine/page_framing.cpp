@@ -1,5 +1,6 @@
 #include "engine/page_framing.h"
 
+#include "engine/page_encoding.h"
 #include "engine/prefix_list.h"
 #include "engine/product.h"
 #include "engine/text_source.h"
@@ -41,6 +42,18 @@ void WriteUpdateStamp(RunContext& run) {
 
 } // namespace
 
+bool DeclaresCharset(const ConversionSettings& settings) {
+    return settings.CharsetMeta || settings.PageCode == PageEncoding::Utf8;
+}
+
+void WriteCharsetDeclaration(RunContext& run) {
+    if (!DeclaresCharset(run.settings))
+        return;
+    run.page.Write("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=");
+    run.page.Write(CharsetName(run.settings.PageCode));
+    run.page.WriteLine("\">");
+}
+
 void WritePageHead(RunContext& run) {
     PageWriter& page = run.page;
     page.Write("<!-- ");
@@ -50,6 +63,7 @@ void WritePageHead(RunContext& run) {
     page.WriteLine(" -->");
     page.WriteLine("<HTML>");
     page.WriteLine("<HEAD>");
+    WriteCharsetDeclaration(run);
     page.Write("<TITLE>");
     page.Write(run.text.Title);
     page.WriteLine("</TITLE>");

@@ -8,8 +8,17 @@ namespace quorvane::engine {
 
 // Every page a run writes is framed alike. Each operation writes into the current page.
 
-// The comment naming the program and its version, then HTML, HEAD and TITLE.
+// The comment naming the program and its version, then HTML, HEAD, the charset declaration and
+// TITLE.
 void WritePageHead(RunContext& run);
+
+// Whether the pages declare their charset: when asked to, and always in UTF-8, which a browser
+// would not otherwise expect of a page without one.
+[[nodiscard]] bool DeclaresCharset(const ConversionSettings& settings);
+
+// The line that tells browsers the pages' encoding, when they declare it:
+//   <META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=Shift_JIS">
+void WriteCharsetDeclaration(RunContext& run);
 
 // The BODY line with the background and colour attributes that are set, then the FONT FACE and
 // BASEFONT lines; each only when it has something to say.

@@ -51,7 +51,7 @@ public:
         }
     }
     // Writes `text` with every "<" as "&lt" and every ">" as "&gt" (no semicolons: pages have
-    // always been written so). Code page 932 never uses these bytes inside a character.
+    // always been written so). Neither code page 932 nor UTF-8 uses these bytes inside a character.
     void WriteEscaped(std::string_view text);
     // Ends the current line with CR LF.
     void EndLine() { Write("\r\n"); }

@@ -7,20 +7,21 @@
 
 namespace quorvane::engine {
 
-// True when `body` begins with `prefix`, byte for byte. For texts in code page 932 that equals
-// the test on characters: both start on a character boundary, and the lead bytes of double-byte
-// characters are never single-byte characters. An empty prefix matches every body.
+// True when `body` begins with `prefix`, byte for byte. For texts in code page 932 or UTF-8 (the
+// pages' encodings) that equals the test on characters: both start on a character boundary, and
+// the first byte of a multi-byte character is never a character of its own. An empty prefix
+// matches every body.
 [[nodiscard]] inline bool BeginsWith(std::string_view body, std::string_view prefix) {
     return body.size() >= prefix.size() && body.compare(0, prefix.size(), prefix) == 0;
 }
 
-// An ordered list of line-start texts in code page 932, searched first entry first. Most lines
-// begin with no entry at all; a table of the entries' first bytes rejects them at the cost of
+// An ordered list of line-start texts in the pages' encoding, searched first entry first. Most
+// lines begin with no entry at all; a table of the entries' first bytes rejects them at the cost of
 // one lookup.
 class PrefixList {
 public:
     PrefixList() = default;
-    // `entries` in code page 932.
+    // `entries` in the pages' encoding.
     explicit PrefixList(std::vector<std::string> entries);
 
     // The index of the first entry at or after `from` with which `body` begins, or -1.

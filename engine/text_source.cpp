@@ -1,5 +1,6 @@
 #include "engine/text_source.h"
 
+#include "engine/cp932.h"
 #include "engine/line_reader.h"
 
 namespace quorvane::engine {
@@ -7,19 +8,31 @@ namespace {
 
 class ByteTextSource final : public TextSource {
 public:
+    explicit ByteTextSource(PageEncoding page) : utf8Page_(page == PageEncoding::Utf8) {}
     bool Open(const std::string& path, int& error) { return reader_.Open(path, error); }
-    bool Next(std::string_view& line) override { return reader_.Next(line); }
+    bool Next(std::string_view& line) override {
+        if (!reader_.Next(line))
+            return false;
+        if (utf8Page_) {
+            utf8_.clear();
+            AppendUtf8FromCp932(line, utf8_);
+            line = utf8_;
+        }
+        return true;
+    }
     int Error() const override { return reader_.Error(); }
 
 private:
     LineReader reader_;
+    bool utf8Page_;
+    std::string utf8_;
 };
 
 class ByteSources final : public TextSources {
 public:
-    std::unique_ptr<TextSource> Open(const std::string& path, TextRole, const TextOptions&,
+    std::unique_ptr<TextSource> Open(const std::string& path, TextRole, const TextOptions& options,
                                      int& error) override {
-        auto source = std::make_unique<ByteTextSource>();
+        auto source = std::make_unique<ByteTextSource>(options.page);
         if (!source->Open(path, error))
             return nullptr;
         return source;

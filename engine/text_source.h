@@ -69,8 +69,10 @@ public:
                                           int& error);
 };
 
-// The texts of a run read as code page 932 bytes, unchanged: what a run reads through when it
-// is given no other TextSources. Lines end as LineReader ends them; mail is not decoded.
+// The texts of a run read as code page 932: what a run reads through when it is given no other
+// TextSources. Into Shift_JIS pages the bytes pass unchanged; into UTF-8 pages they are
+// converted, an invalid byte as U+FFFD. Lines end as LineReader ends them; the input encoding
+// is not looked at and mail is not decoded.
 [[nodiscard]] TextSources& ByteTextSources();
 
 } // namespace quorvane::engine

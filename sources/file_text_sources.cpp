@@ -1,5 +1,6 @@
 #include "sources/file_text_sources.h"
 
+#include "engine/line_reader.h"
 #include "sources/file_detection.h"
 #include "sources/line_text_source.h"
 #include "sources/mail_text_source.h"
@@ -50,6 +51,43 @@ std::unique_ptr<engine::TextSource> FileTextSources::Open(const std::string& pat
         error = ENOMEM;
         return nullptr;
     }
+}
+
+bool FileTextSources::CountLines(const std::string& path, engine::TextRole role,
+                                 const engine::TextOptions& options, std::int64_t& count,
+                                 int& error) {
+    try {
+        bool utf16 = false;
+        if (options.mail && role == engine::TextRole::Input)
+            return TextSources::CountLines(path, role, options, count, error);
+        if (!ReadsAsUtf16(path, options, utf16, error))
+            return false;
+        if (utf16)
+            return TextSources::CountLines(path, role, options, count, error);
+        return engine::CountLines(path, count, error);
+    } catch (const std::bad_alloc&) {
+        error = ENOMEM;
+        return false;
+    }
+}
+
+bool FileTextSources::ReadsAsUtf16(const std::string& path, const engine::TextOptions& options,
+                                   bool& utf16, int& error) {
+    std::optional<Encoding> encoding = ChosenEncoding(options.input);
+    if (!encoding) {
+        FileVersion version;
+        if (!ReadFileVersion(path, version, error))
+            return false;
+        encoding = cache_.Find(version);
+    }
+    if (!encoding) {
+        Encoding marked = Encoding::Other;
+        if (!ReadByteOrderMark(path, marked, error))
+            return false;
+        encoding = marked;
+    }
+    utf16 = IsUtf16(*encoding);
+    return true;
 }
 
 std::unique_ptr<engine::TextSource>

@@ -35,7 +35,18 @@ public:
                                                            const engine::TextOptions& options,
                                                            int& error) override;
 
+    // A text whose line ends are single bytes (every encoding but UTF-16) has the lines of its
+    // bytes, whatever it decodes to, so they are counted without being read as lines at all,
+    // and before its encoding is known. Mail and UTF-16 are counted as Open gives them.
+    [[nodiscard]] bool CountLines(const std::string& path, engine::TextRole role,
+                                  const engine::TextOptions& options, std::int64_t& count,
+                                  int& error) override;
+
 private:
+    // Whether `path` is read as UTF-16: chosen so, or marked so by a byte order mark when its
+    // encoding is detected. Returns false and sets `error` when the file cannot be read.
+    bool ReadsAsUtf16(const std::string& path, const engine::TextOptions& options, bool& utf16,
+                      int& error);
     std::unique_ptr<engine::TextSource> OpenText(const std::string& path,
                                                  const engine::TextOptions& options, int& error);
 

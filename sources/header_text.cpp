@@ -1,6 +1,7 @@
 #include "sources/header_text.h"
 
 #include "sources/ascii_scan.h"
+#include "sources/text_lines.h"
 
 #include <glib.h>
 
@@ -93,24 +94,28 @@ std::string UnfoldHeaderValue(std::string_view raw) {
     std::string out;
     out.reserve(raw.size());
     bool blankDue = false;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (IsLineBreak(c)) {
-            while (i + 1 < raw.size() && (IsLineBreak(raw[i + 1]) || IsBlank(raw[i + 1])))
-                ++i;
-            blankDue = true;
-            continue;
+    for (std::size_t i = 0; i < raw.size();) {
+        const std::size_t stop = FindLineEnd(raw, i);
+        if (stop > i) {
+            if (blankDue && !out.empty())
+                out += ' ';
+            blankDue = false;
+            out.append(raw, i, stop - i);
         }
-        if (blankDue && !out.empty())
-            out += ' ';
-        blankDue = false;
-        out += c;
+        if (stop == raw.size())
+            break;
+        i = stop + 1;
+        while (i < raw.size() && (IsLineBreak(raw[i]) || IsBlank(raw[i])))
+            ++i;
+        blankDue = true;
     }
     const std::size_t first = out.find_first_not_of(" \t");
     if (first == std::string::npos)
         return {};
     const std::size_t last = out.find_last_not_of(" \t");
-    return out.substr(first, last - first + 1);
+    out.resize(last + 1);
+    out.erase(0, first);
+    return out;
 }
 
 std::string DecodeHeaderValue(std::string_view unfolded, const Charset& rawCharset,

@@ -67,4 +67,34 @@ std::size_t IconvDecoder::Decode(std::string_view bytes, std::string& out, const
     return replaced;
 }
 
+std::size_t IconvDecoder::DecodeSome(std::string_view bytes, std::string& out, const SkipRule& skip,
+                                     std::size_t& replaced) {
+    if (!Usable() || bytes.empty()) {
+        replaced += Decode(bytes, out, skip, true);
+        return bytes.size();
+    }
+    iconv(Handle(cd_), nullptr, nullptr, nullptr, nullptr);
+    char buffer[64];
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char* dst = buffer;
+    std::size_t dstLeft = sizeof buffer;
+    const std::size_t rc = iconv(Handle(cd_), &in, &inLeft, &dst, &dstLeft);
+    const int error = errno;
+    out.append(buffer, static_cast<std::size_t>(dst - buffer));
+    const std::size_t taken = bytes.size() - inLeft;
+    if (rc != static_cast<std::size_t>(-1) || taken > 0)
+        return taken; // a sequence it stopped at is met again by the next call
+    if (error == E2BIG) {
+        replaced += Decode(bytes, out, skip, true);
+        return bytes.size();
+    }
+    std::size_t over = error == EINVAL ? inLeft : skip(bytes);
+    if (over == 0 || over > inLeft)
+        over = over == 0 ? 1 : inLeft;
+    out += kReplacement;
+    ++replaced;
+    return over;
+}
+
 } // namespace quorvane::sources

@@ -30,6 +30,14 @@ public:
     std::size_t Decode(std::string_view bytes, std::string& out, const SkipRule& skip, bool final,
                        std::size_t* pending = nullptr);
 
+    // Decodes at least the first character of `bytes`, or replaces its first invalid sequence,
+    // exactly as Decode with `final` does with the whole of `bytes`; the rest is only looked at
+    // as context. Returns the number of bytes taken (all of them when iconv does not know the
+    // charset) and adds the replacements to `replaced`. For a decoder that meets only now and
+    // then a character it cannot handle itself.
+    std::size_t DecodeSome(std::string_view bytes, std::string& out, const SkipRule& skip,
+                           std::size_t& replaced);
+
 private:
     void* cd_;
 };

@@ -55,15 +55,26 @@ std::size_t ReadDesignation(std::string_view text, std::size_t i, Set& set) {
 } // namespace
 
 void AppendIso2022JpAsEucJp(std::string_view text, std::string& out) {
+    // No character takes more than twice its bytes (a katakana byte becomes two), so the output
+    // is written in place into room made once.
+    const std::size_t start = out.size();
+    out.resize(start + 2 * text.size());
+    char* to = out.data() + start;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
     Set set = Set::Ascii;
     Set beforeShift = Set::Ascii;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const auto b = static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned char b = bytes[i];
+        if (set == Set::Ascii && b >= 0x10 && b < 0x80 && b != 0x1B) {
+            *to++ = static_cast<char>(b); // the common case: nothing to look at
+            continue;
+        }
+        const char c = static_cast<char>(b);
         if (c == kEscape) {
             std::size_t length = ReadDesignation(text, i, set);
             if (length == 0) {
-                out += kInvalidEucJpByte;
+                *to++ = kInvalidEucJpByte;
             } else {
                 i += length - 1;
             }
@@ -71,7 +82,7 @@ void AppendIso2022JpAsEucJp(std::string_view text, std::string& out) {
         }
         if (c == '\r' || c == '\n') {
             set = Set::Ascii;
-            out += c;
+            *to++ = c;
             continue;
         }
         if (c == kShiftOut) {
@@ -84,42 +95,43 @@ void AppendIso2022JpAsEucJp(std::string_view text, std::string& out) {
             continue;
         }
         if (b >= 0x80) {
-            out += kInvalidEucJpByte;
+            *to++ = kInvalidEucJpByte;
             continue;
         }
         switch (set) {
         case Set::Ascii:
-            out += c;
+            *to++ = c;
             break;
         case Set::Katakana:
             if (b >= 0x21 && b <= 0x5F) {
-                out += '\x8E';
-                out += static_cast<char>(b | 0x80);
+                *to++ = '\x8E';
+                *to++ = static_cast<char>(b | 0x80);
             } else {
-                out += c;
+                *to++ = c;
             }
             break;
         case Set::Jis0208:
         case Set::Jis0212:
         case Set::Unknown:
             if (!IsGraphic(b)) {
-                out += c; // a blank or a control character between the pairs
-            } else if (i + 1 < text.size() && IsGraphic(static_cast<unsigned char>(text[i + 1]))) {
+                *to++ = c; // a blank or a control character between the pairs
+            } else if (i + 1 < size && IsGraphic(bytes[i + 1])) {
                 if (set == Set::Unknown) {
-                    out += kInvalidEucJpByte;
+                    *to++ = kInvalidEucJpByte;
                 } else {
                     if (set == Set::Jis0212)
-                        out += '\x8F';
-                    out += static_cast<char>(b | 0x80);
-                    out += static_cast<char>(static_cast<unsigned char>(text[i + 1]) | 0x80);
+                        *to++ = '\x8F';
+                    *to++ = static_cast<char>(b | 0x80);
+                    *to++ = static_cast<char>(bytes[i + 1] | 0x80);
                 }
                 ++i;
             } else {
-                out += kInvalidEucJpByte; // half a character
+                *to++ = kInvalidEucJpByte; // half a character
             }
             break;
         }
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 } // namespace quorvane::sources

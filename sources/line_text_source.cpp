@@ -1,10 +1,10 @@
 #include "sources/line_text_source.h"
 
+#include "engine/page_encoding.h"
+#include "engine/utf8_text.h"
 #include "sources/ascii_scan.h"
 #include "sources/file_detection.h"
 #include "sources/guarded_read.h"
-#include "sources/page_text.h"
-#include "sources/utf8_text.h"
 
 namespace quorvane::sources {
 namespace {
@@ -83,12 +83,12 @@ bool LineTextSource::NextLine(std::string_view& line) {
         return true;
     }
     if (validateOnly_) {
-        if (ValidUtf8Prefix(raw) == raw.size()) {
+        if (engine::ValidUtf8Prefix(raw) == raw.size()) {
             line = raw;
             return true;
         }
         utf8_.clear();
-        AppendValidUtf8(raw, utf8_);
+        engine::AppendValidUtf8(raw, utf8_);
         line = utf8_;
         return true;
     }
@@ -99,7 +99,7 @@ bool LineTextSource::NextLine(std::string_view& line) {
         return true;
     }
     page_.clear();
-    AppendPageText(utf8_, setup_.page, page_);
+    engine::AppendPageText(utf8_, setup_.page, page_);
     line = page_;
     return true;
 }

@@ -1,8 +1,8 @@
 #include "sources/mail_decoding.h"
 
+#include "engine/utf8_text.h"
 #include "sources/ascii_scan.h"
 #include "sources/encoding_detector.h"
-#include "sources/utf8_text.h"
 
 namespace quorvane::sources {
 namespace {
@@ -34,7 +34,8 @@ Charset MailDecoding::Choose(std::string_view label, std::string_view bytes) {
         IsSevenBit(bytes))
         return read.charset;
     if (read.kind == LabelKind::Known && read.charset.encoding == Encoding::Utf8 &&
-        bytes.find('\x1B') == std::string_view::npos && ValidUtf8Prefix(bytes) == bytes.size())
+        bytes.find('\x1B') == std::string_view::npos &&
+        engine::ValidUtf8Prefix(bytes) == bytes.size())
         return read.charset;
 
     EncodingDetector detector;

@@ -1,5 +1,6 @@
 #include "sources/mail_text_source.h"
 
+#include "engine/page_encoding.h"
 #include "sources/guarded_read.h"
 #include "sources/page_text.h"
 
@@ -90,15 +91,17 @@ bool MailTextSource::LoadMessage() {
     if (options_.page == engine::PageEncoding::Utf8)
         lines_.SwapText(page_);
     else
-        AppendPageText(lines_.Text(), options_.page, page_);
-    markerDue_ = archive_.IsArchive() && !options_.messageMarker.empty();
+        engine::AppendPageText(lines_.Text(), options_.page, page_);
+    // In an archive each message starts with the marker; without one, an empty line sets a
+    // message apart from the one before, so that the two do not run together.
+    markerDue_ = archive_.IsArchive() && (!options_.messageMarker.empty() || started_);
     started_ = true;
     return true;
 }
 
 std::string MailTextSource::PageText(std::string_view utf8) const {
     std::string text;
-    AppendPageText(utf8, options_.page, text);
+    engine::AppendPageText(utf8, options_.page, text);
     return text;
 }
 

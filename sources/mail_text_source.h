@@ -13,7 +13,8 @@ namespace quorvane::sources {
 
 // A mail input, given as the lines of its messages in the page's encoding (see MessageLines).
 // In an archive every message starts with the split marker line, when there is one, so that
-// splitting gives each message a child page; the "From " lines are not shown.
+// splitting gives each message a child page, and is otherwise set apart from the message before
+// by an empty line; the "From " lines are not shown.
 //
 // No other line may split a message: a line that, past its leading blanks, begins with the
 // marker gets a ">" put in front of the marker (a "|" when the marker itself begins with ">"),
@@ -46,7 +47,7 @@ private:
     TextLines lines_;     // the message in hand, UTF-8
     std::string page_;    // the same in the page's encoding
     std::size_t pos_ = 0; // the next line in page_
-    bool markerDue_ = false;
+    bool markerDue_ = false; // the marker (or the empty line that stands for it) comes next
     bool started_ = false; // a message has been loaded
     engine::MessageInfo info_;
     MessageSummary summary_;

@@ -1,9 +1,9 @@
 #include "sources/message_lines.h"
 
+#include "engine/utf8_text.h"
 #include "sources/ascii_scan.h"
 #include "sources/header_text.h"
 #include "sources/html_text.h"
-#include "sources/utf8_text.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -46,7 +46,8 @@ std::vector<std::string> MessageIds(GMimeHeaderList* headers, const char* name) 
     if (!references)
         return ids;
     for (int i = 0; i < g_mime_references_length(references); ++i)
-        AppendValidUtf8(g_mime_references_get_message_id(references, i), ids.emplace_back());
+        engine::AppendValidUtf8(g_mime_references_get_message_id(references, i),
+                                ids.emplace_back());
     g_mime_references_free(references);
     return ids;
 }
@@ -155,7 +156,7 @@ void MessageLines::AddHeaders(GMimeMessage* message, TextLines& lines, MessageSu
         keep("Date", summary.date);
     }
     if (const char* id = g_mime_message_get_message_id(message))
-        AppendValidUtf8(id, summary.messageId);
+        engine::AppendValidUtf8(id, summary.messageId);
     if (headers) {
         std::vector<std::string> replyTo = MessageIds(headers, "In-Reply-To");
         if (!replyTo.empty())
@@ -241,11 +242,11 @@ void MessageLines::AddAttachment(GMimeObject* part, TextLines& lines) {
     }
     std::string line = "[添付] ";
     if (name && *name) {
-        AppendValidUtf8(name, line);
+        engine::AppendValidUtf8(name, line);
         line += ' ';
     }
     line += '(';
-    AppendValidUtf8(MimeType(part), line);
+    engine::AppendValidUtf8(MimeType(part), line);
     line += ", ";
     line += FormatAttachmentSize(GMIME_STREAM_NULL(counter.get())->written);
     line += ')';

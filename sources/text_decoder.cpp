@@ -1,32 +1,13 @@
 #include "sources/text_decoder.h"
 
 #include "engine/cp932.h"
+#include "engine/utf8_text.h"
 #include "sources/ascii_scan.h"
+#include "sources/euc_jp_decoder.h"
 #include "sources/iso2022jp.h"
-#include "sources/utf8_text.h"
 
 namespace quorvane::sources {
 namespace {
-
-bool IsEucByte(unsigned char b) {
-    return b >= 0xA1 && b <= 0xFE;
-}
-
-// A sequence glibc's EUC-JP-MS rejected: a well-formed character that has no mapping is passed
-// over whole, so that its trail bytes do not come out as characters of their own.
-std::size_t SkipEucJp(std::string_view rest) {
-    auto at = [&](std::size_t i) -> unsigned char {
-        return i < rest.size() ? static_cast<unsigned char>(rest[i]) : 0;
-    };
-    const unsigned char lead = at(0);
-    if (IsEucByte(lead) && IsEucByte(at(1)))
-        return 2;
-    if (lead == 0x8E && at(1) >= 0xA1 && at(1) <= 0xDF)
-        return 2;
-    if (lead == 0x8F && IsEucByte(at(1)) && IsEucByte(at(2)))
-        return 3;
-    return 1;
-}
 
 std::size_t SkipByte(std::string_view) {
     return 1;
@@ -54,7 +35,7 @@ TextDecoder::TextDecoder(const Charset& charset) : charset_(charset) {
     switch (charset.encoding) {
     case Encoding::EucJp:
     case Encoding::Iso2022Jp:
-        iconv_ = std::make_unique<IconvDecoder>(EucJpCharsetName());
+        eucJp_ = std::make_unique<EucJpDecoder>(EucJpCharsetName());
         break;
     case Encoding::Utf16Le:
     case Encoding::Utf16Be:
@@ -72,7 +53,7 @@ TextDecoder::TextDecoder(const Charset& charset) : charset_(charset) {
 TextDecoder::~TextDecoder() = default;
 
 bool TextDecoder::Usable() const {
-    return !iconv_ || iconv_->Usable();
+    return eucJp_ ? eucJp_->Usable() : !iconv_ || iconv_->Usable();
 }
 
 std::size_t TextDecoder::Decode(std::string_view bytes, std::string& out) {
@@ -95,13 +76,13 @@ std::size_t TextDecoder::Decode(std::string_view bytes, std::string& out) {
         return replaced;
     }
     case Encoding::Utf8:
-        return AppendValidUtf8(bytes, out);
+        return engine::AppendValidUtf8(bytes, out);
     case Encoding::EucJp:
-        return iconv_->Decode(bytes, out, SkipEucJp, true);
+        return eucJp_->Decode(bytes, out);
     case Encoding::Iso2022Jp:
         scratch_.clear();
         AppendIso2022JpAsEucJp(bytes, scratch_);
-        return iconv_->Decode(scratch_, out, SkipEucJp, true);
+        return eucJp_->Decode(scratch_, out);
     case Encoding::Utf16Le:
     case Encoding::Utf16Be: {
         IconvDecoder* decoder = iconv_.get();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sources/charset.h"
+#include "sources/euc_jp_decoder.h"
 #include "sources/iconv_decoder.h"
 
 #include <cstddef>
@@ -32,7 +33,8 @@ public:
 
 private:
     Charset charset_;
-    std::unique_ptr<IconvDecoder> iconv_;      // EUC-JP (also for ISO-2022-JP), UTF-16, Other
+    std::unique_ptr<EucJpDecoder> eucJp_;      // EUC-JP, also for ISO-2022-JP
+    std::unique_ptr<IconvDecoder> iconv_;      // UTF-16, Other
     std::unique_ptr<IconvDecoder> otherOrder_; // UTF-16 in the byte order its mark gives
     std::string scratch_;
 };

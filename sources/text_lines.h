@@ -1,6 +1,10 @@
 #pragma once
 
+#include "sources/ascii_scan.h"
+
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -27,8 +31,16 @@ private:
     std::string text_;
 };
 
-// The position of the first CR or LF at or after `from`, or the size of `text`.
+// The position of the first CR or LF at or after `from`, or the size of `text`; eight bytes
+// at a time.
 inline std::size_t FindLineEnd(std::string_view text, std::size_t from) {
+    while (text.size() - from >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + from, sizeof word);
+        if (WordHasByte(word, '\r') || WordHasByte(word, '\n'))
+            break;
+        from += 8;
+    }
     while (from < text.size() && text[from] != '\r' && text[from] != '\n')
         ++from;
     return from;

@@ -1,7 +1,7 @@
 #include "sources/utf16_text_source.h"
 
+#include "engine/page_encoding.h"
 #include "sources/guarded_read.h"
-#include "sources/page_text.h"
 #include "sources/text_decoder.h"
 
 #include <cerrno>
@@ -75,7 +75,7 @@ std::string_view Utf16TextSource::Deliver(std::size_t start, std::size_t length)
     if (page_ == engine::PageEncoding::Utf8)
         return utf8;
     pageLine_.clear();
-    AppendPageText(utf8, page_, pageLine_);
+    engine::AppendPageText(utf8, page_, pageLine_);
     return pageLine_;
 }
 

@@ -1,11 +1,12 @@
 // The 実行 command: the window's settings handed to a conversion run, with the window as its
-// host.
+// host and the texts read through the decoding library (encodings, mail).
 
 #include "ui/main_window.h"
 
 #include "engine/run_conversion.h"
 #include "settings/extension_settings.h"
 #include "settings/record_fields.h"
+#include "sources/file_text_sources.h"
 #include "ui/run_host.h"
 
 #include <QCheckBox>
@@ -85,7 +86,10 @@ void MainWindow::RunExec() {
     if (converting_)
         return;
     converting_ = true;
-    engine::RunResult result = engine::RunConversion(CurrentSettings(), *runHost_);
+    sources::FileTextSources texts;
+    engine::RunEnvironment environment;
+    environment.sources = &texts;
+    engine::RunResult result = engine::RunConversion(CurrentSettings(), *runHost_, environment);
     // A failed run keeps the list of the pages it did write.
     if (result.outcome != engine::RunOutcome::Refused)
         runHost_->RecordWrittenPages(result.OutFileList);

@@ -374,5 +374,115 @@ TEST_F(BatchRunTest, PrintSettingsPrintsTheEffectiveSettingsAndRunsNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir / "o.htm"));
 }
 
+// Code page 932 text with the settings of a first start gives the pages it always gave.
+TEST_F(BatchRunTest, CodePage932TextGivesThePagesItAlwaysGave) {
+    const std::string expected = QUORVANE_TEST_DATA "/reading-circle-pages/";
+    EXPECT_EQ(Run({"--no-settings", "--split", "-t", "読書会", "-o", dir / "index.htm",
+                   QUORVANE_EXAMPLES "/reading-circle-1996-10.txt"}),
+              0);
+    for (const char* page : {"index.htm", "Chil0000.htm", "Chil0001.htm", "Chil0002.htm"})
+        EXPECT_EQ(testing::ReadBytes(dir / page), testing::ReadBytes(expected + page)) << page;
+}
+
+// A mailing list's archive with the settings of a first start: one child page per message,
+// whatever its encodings, listed under its decoded subject.
+TEST_F(BatchRunTest, MailArchivesAreSplitIntoOnePagePerDecodedMessage) {
+    testing::WriteBytes(
+        dir / "list.mbox",
+        "From yamada@example.jp Thu Oct  3 09:05:00 1996\n"
+        "Received: from mail.example.jp by relay.example.jp\n"
+        "\twith SMTP id AA01234; Thu, 3 Oct 1996 09:05:00 +0900\n"
+        "Message-ID: <199610030905.AA01234@mail.example.jp>\n"
+        "From: =?ISO-2022-JP?B?GyRCOzNFRBsoQiAbJEJCQE86GyhC?= <yamada@example.jp>\n"
+        "To: reading@example.jp\n"
+        "Subject: =?ISO-2022-JP?B?GyRCPT03biRORkk9cTJxJE4kKkNOJGkkOxsoQg==?=\n"
+        "Date: Thu, 03 Oct 1996 09:05:00 +0900\n"
+        "MIME-Version: 1.0\n"
+        "Content-Type: text/plain; charset=ISO-2022-JP\n"
+        "\n"
+        "\x1B$B3'$5$s!\"$3$s$K$A$O!#\x1B(B\n"
+        "\x1B$B2q>l$O8xL14[\x1B(B <2F> \x1B$B$G$9!#\x1B(B\n"
+        "\n"
+        "From suzuki@example.jp Fri Oct  4 21:30:12 1996\n"
+        "Received: from relay.example.jp\n"
+        "Message-ID: <reply1@example.jp>\n"
+        "In-Reply-To: <199610030905.AA01234@mail.example.jp>\n"
+        "From: =?UTF-8?B?6Yi05pyoIOiKseWtkA==?= <suzuki@example.jp>\n"
+        "To: reading@example.jp\n"
+        "Subject: =?UTF-8?B?UmU6IOWNgeaciOOBruiqreabuOS8muOBruOBiuefpeOCieOBmw==?=\n"
+        "Date: Fri, 04 Oct 1996 21:30:12 +0900\n"
+        "Content-Type: text/plain; charset=UTF-8\n"
+        "Content-Transfer-Encoding: base64\n"
+        "\n"
+        // "UTF-8 の本文です。", "Message: これは本文の行です", "  From here on, 二行目"
+        "VVRGLTgg44Gu5pys5paH44Gn44GZ44CCDQpNZXNzYWdlOiDjgZPjgozjga/mnKzmlofjga7ooYzj\n"
+        "gafjgZkNCiAgRnJvbSBoZXJlIG9uLCDkuozooYznm64NCg==\n"
+        "\n"
+        "From sato@example.jp Sat Oct  5 08:00:00 1996\n"
+        "From: sato@example.jp\n"
+        "To: reading@example.jp\n"
+        "Subject: =?ISO-2022-JP?B?GyRCPCEycyROMl1Caj9ePXEbKEI=?=\n"
+        "Date: Sat, 05 Oct 1996 08:00:00 +0900\n"
+        "\n"
+        "\x1B$B2]Bj?^=q$O!VK7$C$A$c$s!W$G$9!#\x1B(B\n");
+    EXPECT_EQ(Run({"--no-settings", "--mail", "--split", "--charset-meta", "-t", "読書会", "-o",
+                   dir / "index.htm", dir / "list.mbox"}),
+              0);
+    EXPECT_EQ(err.str(), "");
+
+    using Lines = std::vector<std::string>;
+    auto page = [](const Lines& body) {
+        Lines lines = {
+            "<!-- Quorvane Version 1.21 -->",
+            "<HTML>",
+            "<HEAD>",
+            "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">",
+            "<TITLE>読書会</TITLE>",
+            "</HEAD>"};
+        lines.insert(lines.end(), body.begin(), body.end());
+        lines.insert(lines.end(), {"", "</HTML>"});
+        return lines;
+    };
+    auto subject = [](const std::string& line) {
+        return "<HR NOSHADE SIZE=1><B><I>" + line + "</I></B><HR NOSHADE SIZE=1>";
+    };
+    auto row = [](int n, const std::string& date, const std::string& child,
+                  const std::string& title) {
+        return "<TR><TD><RIGHT>" + std::to_string(n) +
+               "</RIGHT></TD><TD> reading@example.jp</TD><TD> " + date + "</TD><TD><A HREF=\"" +
+               child + "\"> " + title + "</A></TD></TR>";
+    };
+    const std::string rule = "<HR NOSHADE SIZE=2 WIDTH=100% ALIGN=CENTER>";
+    EXPECT_EQ(
+        testing::ReadPageLines(dir / "index.htm"),
+        page({"<PRE>", "</PRE>", rule, "<UL>", "<TABLE BORDER=\"2\" CELLPADDING=\"2\">",
+              "<TR><TD><CENTER> No. </CENTER></TD><TD><CENTER>掲載者</CENTER></TD><TD>"
+              "<CENTER>掲載日</CENTER></TD><TD><CENTER>タイトル</CENTER></TD></TR>",
+              row(1, "Thu, 03 Oct 1996 09:05:00 +0900", "Chil0000.htm", "十月の読書会のお知らせ"),
+              row(2, "Fri, 04 Oct 1996 21:30:12 +0900", "Chil0001.htm",
+                  "Re: 十月の読書会のお知らせ"),
+              row(3, "Sat, 05 Oct 1996 08:00:00 +0900", "Chil0002.htm", "次回の課題図書"),
+              "</TABLE>", "</UL>", rule}));
+    // Received, In-Reply-To and Content-Type are on the skip list, unfolded lines and all.
+    EXPECT_EQ(testing::ReadPageLines(dir / "Chil0000.htm"),
+              page({"<PRE>", "Message-ID: &lt199610030905.AA01234@mail.example.jp&gt",
+                    "From: 山田 太郎 &ltyamada@example.jp&gt", "To: reading@example.jp",
+                    subject("Subject: 十月の読書会のお知らせ"),
+                    "Date: Thu, 03 Oct 1996 09:05:00 +0900", "MIME-Version: 1.0", "",
+                    "皆さん、こんにちは。", "会場は公民館 &lt2F&gt です。", "</PRE>"}));
+    // A body line like the marker is quoted, so that it does not split the message.
+    EXPECT_EQ(testing::ReadPageLines(dir / "Chil0001.htm"),
+              page({"<PRE>", "Message-ID: &ltreply1@example.jp&gt",
+                    "From: 鈴木 花子 &ltsuzuki@example.jp&gt", "To: reading@example.jp",
+                    subject("Subject: Re: 十月の読書会のお知らせ"),
+                    "Date: Fri, 04 Oct 1996 21:30:12 +0900", "Content-Transfer-Encoding: base64",
+                    "", "UTF-8 の本文です。", "&gtMessage: これは本文の行です",
+                    "  From here on, 二行目", "</PRE>"}));
+    EXPECT_EQ(testing::ReadPageLines(dir / "Chil0002.htm"),
+              page({"<PRE>", "From: sato@example.jp", "To: reading@example.jp",
+                    subject("Subject: 次回の課題図書"), "Date: Sat, 05 Oct 1996 08:00:00 +0900", "",
+                    "課題図書は「坊っちゃん」です。", "</PRE>"}));
+}
+
 } // namespace
 } // namespace quorvane::cli

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 namespace quorvane::engine {
 namespace {
 
@@ -31,6 +33,40 @@ TEST(Cp932, CharactersItCannotHoldBecomeNumericReferences) {
 
 TEST(Cp932, UsesTheUsualCodePage932Mappings) {
     EXPECT_EQ(EncodeCp932("〜−‖—"), "\x81\x60\x81\x7C\x81\x61\x81\x5C");
+}
+
+// The encoder looks characters up in a table it fills as it meets them; every character of the
+// Basic Multilingual Plane must come out as glibc's converter writes it, alone and in a text.
+TEST(Cp932, EveryCharacterIsEncodedAsIconvEncodesIt) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    auto throughIconv = [&](const std::string& utf8, std::string& cp932) {
+        char out[8];
+        char* in = const_cast<char*>(utf8.data());
+        std::size_t inLeft = utf8.size();
+        char* dst = out;
+        std::size_t dstLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const bool converted = iconv(cd, &in, &inLeft, &dst, &dstLeft) != static_cast<size_t>(-1);
+        cp932.assign(out, dst);
+        return converted;
+    };
+    std::string text;
+    std::string expected;
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        std::string utf8;
+        AppendUtf8(c, utf8);
+        std::string cp932;
+        if (!throughIconv(utf8, cp932))
+            cp932 = "&#" + std::to_string(static_cast<unsigned long>(c)) + ";";
+        ASSERT_EQ(EncodeCp932(utf8), cp932) << "U+" << std::hex << static_cast<unsigned long>(c);
+        text += utf8;
+        expected += cp932;
+    }
+    iconv_close(cd);
+    EXPECT_EQ(EncodeCp932(text), expected);
 }
 
 TEST(Cp932, BytesThatAreNotUtf8PassThroughTheEncoder) {

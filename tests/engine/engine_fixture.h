@@ -36,8 +36,8 @@ protected:
         return engine::RunConversion(settings, host, environment);
     }
 
-    // The page `name` of the folder as UTF-8 lines.
-    Lines Page(const std::string& name) { return ReadPageLines(dir / name); }
+    // The page `name` of the folder as UTF-8 lines, read in the pages' encoding.
+    Lines Page(const std::string& name) { return ReadPageLines(dir / name, settings.PageCode); }
 
     // The lines a page holds between its first "<PRE>" and the "</PRE>" after it.
     static Lines PreBlock(const Lines& page) {

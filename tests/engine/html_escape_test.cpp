@@ -120,6 +120,21 @@ TEST(Escape, PageNamesInLinksAreRelativeUrlsThatStayInTheAttribute) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(HrefOfPageName(c.name), c.href);
     }
+
+    // UTF-8 pages link names as the file system holds them, staying UTF-8 themselves.
+    const struct {
+        const char* why;
+        std::string name;
+        std::string href;
+    } utf8Cases[] = {
+        {"UTF-8 names as they are", "日記（１０月）.htm", "日記（１０月）.htm"},
+        {"a byte that is no part of a character percent-encoded", "a\x8C\x8F b.htm",
+         "a%8C%8F%20b.htm"},
+    };
+    for (const auto& c : utf8Cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(HrefOfPageName(c.name, PageEncoding::Utf8), c.href);
+    }
 }
 
 } // namespace

@@ -110,5 +110,46 @@ TEST_F(PageFramingTest, ChildPagesAreFramedLikeTheMainPage) {
                        "</HTML>"}}));
 }
 
+TEST_F(PageFramingTest, CharsetIsDeclaredRightAfterHeadInEveryPageWhenAskedAndInUtf8) {
+    using engine::PageEncoding;
+    const struct {
+        const char* why;
+        PageEncoding page;
+        bool declare;
+        Lines declaration;
+    } cases[] = {
+        {"Shift_JIS pages as they have always been", PageEncoding::ShiftJis, false, {}},
+        {"Shift_JIS pages asked to declare it",
+         PageEncoding::ShiftJis,
+         true,
+         {"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">"}},
+        {"UTF-8 pages always declare it",
+         PageEncoding::Utf8,
+         false,
+         {"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">"}},
+    };
+    // Index mode with a split text: a main page, file pages and a child page.
+    settings.FileList = {Input("a.txt", {"Message:", "x"}), Input("b.txt", {"y"})};
+    settings.FileAddCheck = false;
+    settings.AutoSepCheck = true;
+    settings.Title = "T";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        settings.PageCode = c.page;
+        settings.CharsetMeta = c.declare;
+        std::filesystem::remove(dir / "Chil0000.htm");
+        ASSERT_EQ(Run().outcome, engine::RunOutcome::Succeeded);
+        const Lines head = Concat({{"<!-- Quorvane Version 1.21 -->", "<HTML>", "<HEAD>"},
+                                   c.declaration,
+                                   {"<TITLE>T</TITLE>", "</HEAD>"}});
+        for (const char* name : {"out.htm", "a.htm", "Chil0000.htm", "b.htm"}) {
+            SCOPED_TRACE(name);
+            const Lines page = Page(name);
+            ASSERT_GE(page.size(), head.size());
+            EXPECT_EQ(Lines(page.begin(), page.begin() + static_cast<long>(head.size())), head);
+        }
+    }
+}
+
 } // namespace
 } // namespace quorvane::testing

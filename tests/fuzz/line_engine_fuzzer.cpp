@@ -1,9 +1,11 @@
-// Feeds arbitrary texts through a whole conversion run, with splitting, index mode, skipping and
-// the rules switched by the input, and checks what must hold for any text: the run succeeds,
-// every page it lists is written whole exactly once and nothing else is, every line ends in
-// CR LF, every page ends with "</HTML>", and every index table that was not cut short is closed.
+// Feeds arbitrary texts through a whole conversion run, with splitting, index mode, skipping,
+// the rules and UTF-8 pages switched by the input, and checks what must hold for any text: the
+// run succeeds, every page it lists is written whole exactly once and nothing else is, every
+// line ends in CR LF, every page ends with "</HTML>", every index table that was not cut short
+// is closed, and UTF-8 pages are UTF-8 throughout.
 // Pages are kept in memory; the texts go through files in a folder of their own.
 #include "engine/run_conversion.h"
+#include "engine/utf8_text.h"
 #include "settings/defaults.h"
 
 #include <cstdint>
@@ -117,7 +119,9 @@ std::size_t Count(std::string_view text, std::string_view part) {
     return count;
 }
 
-void CheckPage(std::string_view page, bool tablesClosed) {
+void CheckPage(std::string_view page, bool tablesClosed, bool utf8) {
+    if (utf8)
+        Require(engine::ValidUtf8Prefix(page) == page.size());
     for (std::size_t i = 0; i < page.size(); ++i) {
         if (page[i] == '\r')
             Require(i + 1 < page.size() && page[i + 1] == '\n');
@@ -152,6 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         s.List1.clear();
         s.List2.clear();
     }
+    if (switches & 0x80)
+        s.PageCode = engine::PageEncoding::Utf8;
     s.OutFile = (Folder() / "out.htm").string();
 
     // Up to three texts, separated by 0x1E; with 0x40, the first is named like a child page.
@@ -182,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& path : result.OutFileList) {
         auto page = pages.published.find(path);
         Require(page != pages.published.end());
-        CheckPage(page->second, result.cutShort.empty());
+        CheckPage(page->second, result.cutShort.empty(), s.PageCode == engine::PageEncoding::Utf8);
     }
     for (const std::string& input : s.FileList)
         std::filesystem::remove(input);

@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the decoding library as a text and as mail, and checks what must
 // hold for any file: reading ends, lines never hold a line end, lines for UTF-8 pages are valid
-// UTF-8, a second read gives the same lines, and the number of lines stays in proportion to the
-// file.
+// UTF-8, the count of lines is the number read, a second read gives the same lines, and the
+// number of lines stays in proportion to the file.
+#include "engine/utf8_text.h"
 #include "sources/file_text_sources.h"
-#include "sources/utf8_text.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -32,7 +32,7 @@ std::vector<std::string> ReadAll(sources::FileTextSources& sources, const std::s
     while (source->Next(line)) {
         Require(line.find_first_of("\r\n") == std::string_view::npos);
         if (options.page == engine::PageEncoding::Utf8)
-            Require(sources::ValidUtf8Prefix(line) == line.size());
+            Require(engine::ValidUtf8Prefix(line) == line.size());
         if (options.mail)
             Require(source->Message() != nullptr);
         lines.emplace_back(line);
@@ -57,7 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             options.page = page;
             options.messageMarker = "Message:";
             sources::FileTextSources sources;
+            std::int64_t counted = -1;
+            int error = 0;
+            Require(sources.CountLines(path, engine::TextRole::Input, options, counted, error));
             const auto first = ReadAll(sources, path, options);
+            Require(counted == static_cast<std::int64_t>(first.size()));
             Require(ReadAll(sources, path, options) == first);
             Require(first.size() <= 4 * size + 16);
         }

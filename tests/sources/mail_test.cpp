@@ -241,6 +241,25 @@ TEST(Mail, MessagesBecomeTheirDecodedLines) {
     }
 }
 
+TEST(Mail, WithoutAMarkerTheMessagesOfAnArchiveAreSetApartByAnEmptyLine) {
+    testing::TempFolder dir;
+    const std::string path = dir / "two.mbox";
+    testing::WriteBytes(path, "From a@example.jp Mon Jan  1 10:00:00 2024\n"
+                              "Subject: one\n"
+                              "\n"
+                              "first\n"
+                              "\n"
+                              "From b@example.jp Mon Jan  1 11:00:00 2024\n"
+                              "Subject: two\n"
+                              "\n"
+                              "second\n");
+    engine::TextOptions options = MailOptions();
+    options.messageMarker.clear();
+    FileTextSources sources;
+    EXPECT_EQ(testing::ReadSource(sources, path, options),
+              (Lines{"Subject: one", "", "first", "", "Subject: two", "", "second"}));
+}
+
 TEST(Mail, TellsWhichMessageEachLineBelongsTo) {
     testing::TempFolder dir;
     const std::string path = dir / "thread.mbox";

@@ -1,6 +1,7 @@
 #include "tests/support/text_files.h"
 
 #include "engine/cp932.h"
+#include "engine/utf8_text.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ void WriteCp932Lines(const std::string& path, const std::vector<std::string>& li
     WriteBytes(path, bytes);
 }
 
-std::vector<std::string> ReadPageLines(const std::string& path) {
+std::vector<std::string> ReadPageLines(const std::string& path, engine::PageEncoding page) {
     std::string bytes = ReadBytes(path);
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -55,7 +56,13 @@ std::vector<std::string> ReadPageLines(const std::string& path) {
         std::string_view line(bytes.data() + start, end - start);
         if (line.find_first_of("\r\n") != std::string_view::npos)
             ADD_FAILURE() << path << ": a lone CR or LF inside line " << lines.size() + 1;
-        lines.push_back(engine::DecodeCp932(line));
+        if (page == engine::PageEncoding::Utf8) {
+            if (engine::ValidUtf8Prefix(line) != line.size())
+                ADD_FAILURE() << path << ": line " << lines.size() + 1 << " is not UTF-8";
+            lines.emplace_back(line);
+        } else {
+            lines.push_back(engine::DecodeCp932(line));
+        }
         start = end + 2;
     }
     return lines;

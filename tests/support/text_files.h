@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/conversion_settings.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +22,10 @@ void WriteCp932Lines(const std::string& path, const std::vector<std::string>& li
 //   u"[A]"  ->  "[" 00 "A" 00 "]" 00
 std::string Utf16Bytes(std::u16string_view text, bool bigEndian = false);
 
-// Reads a page written by the program (code page 932, CR LF) back as UTF-8 lines. Fails the
-// current test when a line does not end in CR LF.
-std::vector<std::string> ReadPageLines(const std::string& path);
+// Reads a page written by the program (CR LF lines in code page 932, or in UTF-8 for UTF-8
+// pages) back as UTF-8 lines. Fails the current test when a line does not end in CR LF, or when
+// a UTF-8 page holds anything but UTF-8.
+std::vector<std::string> ReadPageLines(const std::string& path,
+                                       engine::PageEncoding page = engine::PageEncoding::ShiftJis);
 
 } // namespace quorvane::testing

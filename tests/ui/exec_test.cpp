@@ -16,6 +16,7 @@
 #include <string>
 
 using quorvane::testing::ReadBytes;
+using quorvane::testing::ReadPageLines;
 using quorvane::testing::TempFolder;
 using quorvane::testing::WindowFixture;
 using quorvane::testing::WriteBytes;
@@ -173,6 +174,42 @@ private slots:
         QCOMPARE(f.shell.finishedRuns[0].pagesWritten, QStringList{Q(out)});
         QVERIFY(Contains(out, "one line"));
         QCOMPARE(StripState(f), QStringLiteral("idle"));
+    }
+
+    // The window reads its inputs through the decoding library: a mail in ISO-2022-JP becomes
+    // a UTF-8 page that says so.
+    void MailIntoUtf8PagesGivesADecodedPageThatDeclaresItsCharset() {
+        TempFolder folder;
+        std::string input = folder / "a.eml";
+        std::string out = folder / "a.htm";
+        WriteBytes(input, "From: yamada@example.jp\n"
+                          "Subject: =?ISO-2022-JP?B?GyRCPT03biRORkk9cTJxJE4kKkNOJGkkOxsoQg==?=\n"
+                          "Content-Type: text/plain; charset=ISO-2022-JP\n"
+                          "\n"
+                          "\x1B$B3'$5$s!\"$3$s$K$A$O!#\x1B(B\n");
+        WindowFixture f;
+        f.Type("FileName", Q(input));
+        f.Type("OutFile", Q(out));
+        f.Find<QComboBox>("PageCode")->setCurrentIndex(1);
+        f.Find<QCheckBox>("MailMode")->setChecked(true);
+        f.window.RunExec();
+        QVERIFY(f.dialogs.errors.isEmpty());
+        const std::vector<std::string> expected = {
+            "<!-- Quorvane Version 1.21 -->",
+            "<HTML>",
+            "<HEAD>",
+            "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">",
+            "<TITLE></TITLE>",
+            "</HEAD>",
+            "<PRE>",
+            "From: yamada@example.jp",
+            "<HR NOSHADE SIZE=1><B><I>Subject: 十月の読書会のお知らせ</I></B><HR NOSHADE SIZE=1>",
+            "",
+            "皆さん、こんにちは。",
+            "</PRE>",
+            "",
+            "</HTML>"};
+        QCOMPARE(ReadPageLines(out, quorvane::engine::PageEncoding::Utf8), expected);
     }
 
     // Another run holds the output folder: the window waits, busy, saying so on the file bar,

@@ -10,6 +10,7 @@
 #include "engine/run_conversion.h"
 #include "settings/record_fields.h"
 #include "settings/settings_file.h"
+#include "sources/file_text_sources.h"
 #include "tests/ui/support/recording_shell.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/japanese_fonts.h"
@@ -72,7 +73,11 @@ double TimeEngine(const std::string& archive, const std::string& out) {
     SilentHost host;
     QElapsedTimer timer;
     timer.start();
-    (void)quorvane::engine::RunConversion(settings, host);
+    // Read as the window and the batch converter read their texts.
+    quorvane::sources::FileTextSources texts;
+    quorvane::engine::RunEnvironment environment;
+    environment.sources = &texts;
+    (void)quorvane::engine::RunConversion(settings, host, environment);
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 

@@ -1,11 +1,11 @@
-#include "sources/utf8_text.h"
+#include "engine/utf8_text.h"
 
 #include "engine/cp932.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace quorvane::sources {
+namespace quorvane::engine {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -42,21 +42,48 @@ std::size_t MaximalSubpart(std::string_view text) {
 } // namespace
 
 std::size_t ValidUtf8Prefix(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
     std::size_t i = 0;
-    while (i < text.size()) {
-        if (text.size() - i >= 8) {
+    while (i < size) {
+        if (size - i >= 8) {
             std::uint64_t word;
-            std::memcpy(&word, text.data() + i, sizeof word);
+            std::memcpy(&word, bytes + i, sizeof word);
             if ((word & 0x8080808080808080ULL) == 0) {
                 i += 8;
                 continue;
             }
         }
-        char32_t codePoint;
-        std::size_t length = engine::DecodeUtf8Sequence(text.substr(i), codePoint);
-        if (length == 0)
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // The ranges of the Unicode Standard's table of well-formed sequences.
+        auto within = [&](std::size_t k, unsigned char low, unsigned char high) {
+            return i + k < size && bytes[i + k] >= low && bytes[i + k] <= high;
+        };
+        if (lead >= 0xE1 && lead <= 0xEC) {
+            if (!within(1, 0x80, 0xBF) || !within(2, 0x80, 0xBF))
+                break;
+            i += 3;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            if (!within(1, 0x80, 0xBF))
+                break;
+            i += 2;
+        } else if (lead == 0xE0 || lead == 0xED || lead == 0xEE || lead == 0xEF) {
+            if (!within(1, lead == 0xE0 ? 0xA0 : 0x80, lead == 0xED ? 0x9F : 0xBF) ||
+                !within(2, 0x80, 0xBF))
+                break;
+            i += 3;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            if (!within(1, lead == 0xF0 ? 0x90 : 0x80, lead == 0xF4 ? 0x8F : 0xBF) ||
+                !within(2, 0x80, 0xBF) || !within(3, 0x80, 0xBF))
+                break;
+            i += 4;
+        } else {
             break;
-        i += length;
+        }
     }
     return i;
 }
@@ -75,4 +102,4 @@ std::size_t AppendValidUtf8(std::string_view text, std::string& out) {
     }
 }
 
-} // namespace quorvane::sources
+} // namespace quorvane::engine

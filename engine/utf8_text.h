@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvane::sources {
+namespace quorvane::engine {
 
 // The length of the valid UTF-8 prefix of `text`.
 [[nodiscard]] std::size_t ValidUtf8Prefix(std::string_view text);
@@ -15,4 +15,4 @@ namespace quorvane::sources {
 //   "a\xE4\xBBz"  ->  "a\uFFFDz"        "\xC0\xAF"  ->  "\uFFFD\uFFFD"
 std::size_t AppendValidUtf8(std::string_view text, std::string& out);
 
-} // namespace quorvane::sources
+} // namespace quorvane::engine
