@@ -28,7 +28,9 @@ EncodedSettings::EncodedSettings(const ConversionSettings& s)
       DateList(EncodeAll(s.DateList)), SendNameTitle(EncodeCp932(s.SendNameTitle)),
       SendNameList(EncodeAll(s.SendNameList)), SkipList(EncodeAll(s.SkipList)),
       SepCheckText(EncodeCp932(s.SepCheckText)),
-      StampStart(EncodeCp932("<H4><FONT SIZE=2>更新日：")) {
+      StampStart(EncodeCp932("<H4><FONT SIZE=2>更新日：")), PreviousCaption(EncodeCp932("前へ")),
+      IndexCaption(EncodeCp932("目次")), NextCaption(EncodeCp932("次へ")),
+      ThreadCaption(EncodeCp932("スレッド")) {
     // A record whose rule lists differ in length (the window keeps them paired) must not make
     // the loop read past List2.
     List2.resize(List1.Size());

@@ -5,6 +5,7 @@
 #include "engine/pending_pages.h"
 #include "engine/run_environment.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -31,6 +32,58 @@ int WriteAll(int fd, const char* data, std::size_t size) {
         size -= static_cast<std::size_t>(done);
     }
     return 0;
+}
+
+int ReadAllAt(int fd, char* data, std::size_t size, std::uint64_t offset) {
+    while (size > 0) {
+        ssize_t done = ::pread(fd, data, size, static_cast<off_t>(offset));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return done < 0 ? errno : EIO;
+        data += done;
+        size -= static_cast<std::size_t>(done);
+        offset += static_cast<std::uint64_t>(done);
+    }
+    return 0;
+}
+
+int WriteAllAt(int fd, const char* data, std::size_t size, std::uint64_t offset) {
+    while (size > 0) {
+        ssize_t done = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += done;
+        size -= static_cast<std::size_t>(done);
+        offset += static_cast<std::uint64_t>(done);
+    }
+    return 0;
+}
+
+// Puts `size` bytes at `offset` of the file `fd`, moving the rest of the file along, the last
+// block first so that nothing is written over before it is moved. Later writes go on at the
+// new end.
+int InsertIntoFile(int fd, std::uint64_t offset, const char* data, std::size_t size) {
+    off_t end = ::lseek(fd, 0, SEEK_END);
+    if (end < 0)
+        return errno;
+    if (offset > static_cast<std::uint64_t>(end))
+        return EINVAL;
+    std::vector<char> block(64 * 1024);
+    for (std::uint64_t rest = static_cast<std::uint64_t>(end) - offset; rest > 0;) {
+        std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(rest, block.size()));
+        rest -= piece;
+        if (int error = ReadAllAt(fd, block.data(), piece, offset + rest); error != 0)
+            return error;
+        if (int error = WriteAllAt(fd, block.data(), piece, offset + rest + size); error != 0)
+            return error;
+    }
+    if (int error = WriteAllAt(fd, data, size, offset); error != 0)
+        return error;
+    return ::lseek(fd, 0, SEEK_END) < 0 ? errno : 0;
 }
 
 int CloseFile(int& fd) {
@@ -98,6 +151,9 @@ public:
     ~TemporaryPage() override { Discard(); }
 
     int Write(const char* data, std::size_t size) override { return WriteAll(fd_, data, size); }
+    int InsertAt(std::uint64_t offset, const char* data, std::size_t size) override {
+        return InsertIntoFile(fd_, offset, data, size);
+    }
 
     int Publish() override {
         int error = CloseFile(fd_);
@@ -237,7 +293,8 @@ private:
                 numbers_.GiveBack(name.number);
                 return -1;
             }
-            int fd = ::open(name.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            // Readable too: an insertion moves what the page holds.
+            int fd = ::open(name.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0)
                 return fd;
             error = errno;
@@ -253,6 +310,10 @@ private:
 };
 
 } // namespace
+
+int PageOutput::InsertAt(std::uint64_t, const char*, std::size_t) {
+    return ENOTSUP;
+}
 
 PageFiles& RealPageFiles() {
     static RealFiles files;

@@ -1,5 +1,6 @@
 #include "engine/page_framing.h"
 
+#include "engine/html5_form.h"
 #include "engine/prefix_list.h"
 #include "engine/product.h"
 #include "engine/text_source.h"
@@ -41,13 +42,22 @@ void WriteUpdateStamp(RunContext& run) {
 
 } // namespace
 
-void WritePageHead(RunContext& run) {
+void WriteProductComment(RunContext& run) {
     PageWriter& page = run.page;
     page.Write("<!-- ");
     page.Write(kProductName);
     page.Write(" Version ");
     page.Write(kVersionText);
     page.WriteLine(" -->");
+}
+
+void WritePageHead(RunContext& run) {
+    if (IsHtml5(run)) {
+        WriteHtml5PageHead(run);
+        return;
+    }
+    PageWriter& page = run.page;
+    WriteProductComment(run);
     page.WriteLine("<HTML>");
     page.WriteLine("<HEAD>");
     page.Write("<TITLE>");
@@ -73,7 +83,7 @@ void WriteBodyStart(RunContext& run) {
     }
     if (!t.FontText.empty())
         WriteQuotedLine(page, "<FONT FACE=", t.FontText);
-    if (!t.BaseSize.empty())
+    if (!t.BaseSize.empty() && !IsHtml5(run))
         WriteQuotedLine(page, "<BASEFONT size=", t.BaseSize);
 }
 

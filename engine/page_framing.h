@@ -8,11 +8,16 @@ namespace quorvane::engine {
 
 // Every page a run writes is framed alike. Each operation writes into the current page.
 
-// The comment naming the program and its version, then HTML, HEAD and TITLE.
+// The comment naming the program and its version, then HTML, HEAD and TITLE; in the HTML5
+// form, the head of WriteHtml5PageHead.
 void WritePageHead(RunContext& run);
 
+// The comment line naming the program and its version.
+void WriteProductComment(RunContext& run);
+
 // The BODY line with the background and colour attributes that are set, then the FONT FACE and
-// BASEFONT lines; each only when it has something to say.
+// BASEFONT lines; each only when it has something to say. HTML5 pages leave BASEFONT to their
+// style sheet.
 void WriteBodyStart(RunContext& run);
 
 // Copies a header or footer file line by line; a line that begins with "<UpDate>" becomes the
