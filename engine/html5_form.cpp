@@ -9,13 +9,15 @@ namespace {
 
 // Long lines wrap at the window's edge, even a long URL without a blank; the index table
 // scrolls inside its block; the number column keeps to the right. Fonts: the Japanese Gothic
-// faces of the usual systems, monospaced ones for the text so that its columns line up.
+// faces of the usual systems, Linux among them, and monospaced ones for the text so that its
+// columns line up.
 constexpr std::string_view kStyleSheet[] = {
     "body { font-family: \"Hiragino Kaku Gothic ProN\", \"Hiragino Sans\", \"Yu Gothic\", "
-    "YuGothic, Meiryo, \"Noto Sans JP\", \"Noto Sans CJK JP\", sans-serif; line-height: 1.5; }",
+    "YuGothic, Meiryo, \"Noto Sans CJK JP\", \"Noto Sans JP\", IPAPGothic, sans-serif; "
+    "line-height: 1.5; }",
     "pre { white-space: pre-wrap; overflow-wrap: anywhere; word-wrap: break-word; "
     "font-family: \"BIZ UDGothic\", \"MS Gothic\", Osaka-Mono, \"Noto Sans Mono CJK JP\", "
-    "monospace; }",
+    "IPAGothic, monospace; }",
     "div.index { overflow-x: auto; }",
     "div.index td:first-child { text-align: right; }",
 };

@@ -27,11 +27,11 @@ protected:
                 "<title>Log</title>",
                 "<style>",
                 "body { font-family: \"Hiragino Kaku Gothic ProN\", \"Hiragino Sans\", \"Yu "
-                "Gothic\", YuGothic, Meiryo, \"Noto Sans JP\", \"Noto Sans CJK JP\", sans-serif; "
-                "line-height: 1.5; }",
+                "Gothic\", YuGothic, Meiryo, \"Noto Sans CJK JP\", \"Noto Sans JP\", IPAPGothic, "
+                "sans-serif; line-height: 1.5; }",
                 "pre { white-space: pre-wrap; overflow-wrap: anywhere; word-wrap: break-word; "
                 "font-family: \"BIZ UDGothic\", \"MS Gothic\", Osaka-Mono, \"Noto Sans Mono CJK "
-                "JP\", monospace; }",
+                "JP\", IPAGothic, monospace; }",
                 "div.index { overflow-x: auto; }",
                 "div.index td:first-child { text-align: right; }",
                 "body { font-size: large; }",
