@@ -7,8 +7,9 @@
 namespace quorvane::engine {
 namespace {
 
-// Long lines wrap at the window's edge, even a long URL without a blank; the index table
-// scrolls inside its block; the number column keeps to the right. Fonts: the Japanese Gothic
+// Long lines wrap at the window's edge, even a long URL without a blank. The index table keeps
+// its number, sender and date to one line and its subjects to a readable width, and scrolls
+// inside its block when the window is narrower; the number column keeps to the right. Fonts: the Japanese Gothic
 // faces of the usual systems, Linux among them, and monospaced ones for the text so that its
 // columns line up.
 constexpr std::string_view kStyleSheet[] = {
@@ -19,7 +20,9 @@ constexpr std::string_view kStyleSheet[] = {
     "font-family: \"BIZ UDGothic\", \"MS Gothic\", Osaka-Mono, \"Noto Sans Mono CJK JP\", "
     "IPAGothic, monospace; }",
     "div.index { overflow-x: auto; }",
+    "div.index td { white-space: nowrap; }",
     "div.index td:first-child { text-align: right; }",
+    "div.index td:last-child { white-space: normal; min-width: 16em; }",
 };
 
 std::string_view CharsetName(PageEncoding encoding) {

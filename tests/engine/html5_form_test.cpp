@@ -33,7 +33,9 @@ protected:
                 "font-family: \"BIZ UDGothic\", \"MS Gothic\", Osaka-Mono, \"Noto Sans Mono CJK "
                 "JP\", IPAGothic, monospace; }",
                 "div.index { overflow-x: auto; }",
+                "div.index td { white-space: nowrap; }",
                 "div.index td:first-child { text-align: right; }",
+                "div.index td:last-child { white-space: normal; min-width: 16em; }",
                 "body { font-size: large; }",
                 "</style>",
                 "</head>",
