@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,9 +21,12 @@
 namespace quorvane::engine {
 namespace {
 
-int WriteAll(int fd, const char* data, std::size_t size) {
+// Writes all of `data`: at `offset` when one is given, else where the file stands.
+int WriteAll(int fd, const char* data, std::size_t size,
+             std::optional<std::uint64_t> offset = std::nullopt) {
     while (size > 0) {
-        ssize_t done = ::write(fd, data, size);
+        ssize_t done = offset ? ::pwrite(fd, data, size, static_cast<off_t>(*offset))
+                              : ::write(fd, data, size);
         if (done < 0) {
             if (errno == EINTR)
                 continue;
@@ -30,6 +34,8 @@ int WriteAll(int fd, const char* data, std::size_t size) {
         }
         data += done;
         size -= static_cast<std::size_t>(done);
+        if (offset)
+            *offset += static_cast<std::uint64_t>(done);
     }
     return 0;
 }
@@ -41,21 +47,6 @@ int ReadAllAt(int fd, char* data, std::size_t size, std::uint64_t offset) {
             continue;
         if (done <= 0)
             return done < 0 ? errno : EIO;
-        data += done;
-        size -= static_cast<std::size_t>(done);
-        offset += static_cast<std::uint64_t>(done);
-    }
-    return 0;
-}
-
-int WriteAllAt(int fd, const char* data, std::size_t size, std::uint64_t offset) {
-    while (size > 0) {
-        ssize_t done = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
         data += done;
         size -= static_cast<std::size_t>(done);
         offset += static_cast<std::uint64_t>(done);
@@ -78,10 +69,10 @@ int InsertIntoFile(int fd, std::uint64_t offset, const char* data, std::size_t s
         rest -= piece;
         if (int error = ReadAllAt(fd, block.data(), piece, offset + rest); error != 0)
             return error;
-        if (int error = WriteAllAt(fd, block.data(), piece, offset + rest + size); error != 0)
+        if (int error = WriteAll(fd, block.data(), piece, offset + rest + size); error != 0)
             return error;
     }
-    if (int error = WriteAllAt(fd, data, size, offset); error != 0)
+    if (int error = WriteAll(fd, data, size, offset); error != 0)
         return error;
     return ::lseek(fd, 0, SEEK_END) < 0 ? errno : 0;
 }
