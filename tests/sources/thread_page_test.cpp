@@ -106,6 +106,17 @@ TEST_F(ThreadPageTest, MessagesAreListedByThreadAndLinkedBothWays) {
               "HREF=\"Chil0002.htm\">次へ</A> | <A HREF=\"out-threads.htm\">スレッド</A></P>");
 }
 
+TEST_F(ThreadPageTest, ANameTheRunReadsIsPassedOver) {
+    settings.FileName = dir / "out-threads.htm";
+    WriteBytes(settings.FileName, kArchive);
+    engine::RunResult result = RunWithMail();
+    ASSERT_EQ(result.outcome, engine::RunOutcome::Succeeded);
+    EXPECT_EQ(ReadBytes(settings.FileName), kArchive);
+    EXPECT_EQ(result.OutFileList.back(), dir / "out-threads-2.htm");
+    Lines child = Page("Chil0000.htm");
+    EXPECT_NE(child[Head().size()].find("<A HREF=\"out-threads-2.htm\">"), std::string::npos);
+}
+
 TEST_F(ThreadPageTest, WithoutMailOrSplittingNothingMoreIsWritten) {
     for (bool mail : {false, true}) {
         SCOPED_TRACE(mail ? "mail, no splitting" : "splitting, no mail");
