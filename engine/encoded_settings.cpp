@@ -31,7 +31,9 @@ EncodedSettings::EncodedSettings(const ConversionSettings& s)
       SubjectList(EncodeAll(s.SubjectList, s)), DateTitle(Encode(s.DateTitle, s)),
       DateList(EncodeAll(s.DateList, s)), SendNameTitle(Encode(s.SendNameTitle, s)),
       SendNameList(EncodeAll(s.SendNameList, s)), SkipList(EncodeAll(s.SkipList, s)),
-      SepCheckText(Encode(s.SepCheckText, s)), StampStart(Encode("<H4><FONT SIZE=2>更新日：", s)) {
+      SepCheckText(Encode(s.SepCheckText, s)), StampStart(Encode("<H4><FONT SIZE=2>更新日：", s)),
+      PreviousCaption(Encode("前へ", s)), IndexCaption(Encode("目次", s)),
+      NextCaption(Encode("次へ", s)), ThreadCaption(Encode("スレッド", s)) {
     // A record whose rule lists differ in length (the window keeps them paired) must not make
     // the loop read past List2.
     List2.resize(List1.Size());

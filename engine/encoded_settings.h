@@ -46,6 +46,12 @@ struct EncodedSettings {
 
     // The start of an update-stamp line of a header or footer file.
     std::string StampStart;
+    // The captions of the links between pages: to the previous and the next child page, to the
+    // index row of a child page, and to the thread page (also its heading).
+    std::string PreviousCaption;
+    std::string IndexCaption;
+    std::string NextCaption;
+    std::string ThreadCaption;
 };
 
 } // namespace quorvane::engine

@@ -1,17 +1,16 @@
 #include "engine/file_page.h"
 
-#include "engine/file_identity.h"
 #include "engine/index_table.h"
 #include "engine/line_conversion.h"
 #include "engine/page_framing.h"
 #include "engine/page_paths.h"
+#include "engine/thread_page.h"
 
 namespace quorvane::engine {
 namespace {
 
 bool IsTaken(const RunContext& run, const std::string& name) {
-    FileIdentity file = run.files.Identify(PageBeside(run.settings.OutFile, name));
-    return run.files.IsRead(file) || run.files.IsWritten(file);
+    return run.IsTaken(PageBeside(run.settings.OutFile, name));
 }
 
 } // namespace
@@ -37,8 +36,12 @@ void WriteFilePage(RunContext& run, const std::string& inputPath, std::uint64_t 
     if (!run.StartPage(path))
         return;
     WritePageStart(run);
+    if (run.threads)
+        run.threads->Begin(path);
     std::uint64_t rowNumber = 1;
     ConvertedText text = ConvertText(run, inputPath, path, rowNumber);
+    if (run.threads)
+        run.threads->Write(run);
     if (run.Failed())
         return;
     WritePageEnd(run);

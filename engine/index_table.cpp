@@ -1,7 +1,9 @@
 #include "engine/index_table.h"
 
 #include "engine/cp932.h"
+#include "engine/html5_form.h"
 #include "engine/page_encoding.h"
+#include "engine/page_links.h"
 
 #include <charconv>
 
@@ -67,10 +69,18 @@ std::string HrefOfPageName(std::string_view name, PageEncoding page) {
     return href;
 }
 
-void WriteIndexHeader(RunContext& run) {
+void WriteIndexHeader(RunContext& run, std::string_view threadPage) {
     PageWriter& page = run.page;
     page.WriteLine(kTableRule);
+    if (!threadPage.empty()) {
+        std::string line = "<P>";
+        AppendLink(line, PageHref(threadPage, run.settings.PageCode), run.text.ThreadCaption);
+        line += "</P>";
+        page.WriteLine(line);
+    }
     page.WriteLine("<UL>");
+    if (IsHtml5(run))
+        page.WriteLine(kScrollingTableStart);
     page.WriteLine("<TABLE BORDER=\"2\" CELLPADDING=\"2\">");
     page.Write("<TR><TD><CENTER> No. </CENTER></TD><TD><CENTER>");
     page.Write(run.text.SendNameTitle);
@@ -82,7 +92,7 @@ void WriteIndexHeader(RunContext& run) {
 }
 
 void WriteIndexRow(RunContext& run, std::uint64_t number, std::string_view pageName,
-                   const CaptureState& capture) {
+                   const CaptureState& capture, std::string_view anchor) {
     PageWriter& page = run.page;
     char digits[24];
     auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
@@ -91,9 +101,17 @@ void WriteIndexRow(RunContext& run, std::uint64_t number, std::string_view pageN
     const std::string hrefName =
         pageCode == PageEncoding::Utf8 ? std::string(pageName) : EncodeCp932(pageName);
 
-    page.Write("<TR><TD><RIGHT>");
+    const bool html5 = IsHtml5(run);
+    if (anchor.empty()) {
+        page.Write("<TR>");
+    } else {
+        page.Write("<TR ID=\"");
+        page.Write(anchor);
+        page.Write("\">");
+    }
+    page.Write(html5 ? "<TD>" : "<TD><RIGHT>");
     page.Write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-    page.Write("</RIGHT></TD><TD>");
+    page.Write(html5 ? "</TD><TD>" : "</RIGHT></TD><TD>");
     WriteEscapedOr(page, capture.Sender, "??????????");
     page.Write("</TD><TD>");
     WriteEscapedOr(page, capture.Date, "?\?/?\?/??");
@@ -111,6 +129,8 @@ void WriteIndexRow(RunContext& run, std::uint64_t number, std::string_view pageN
 
 void WriteIndexEnd(RunContext& run) {
     run.page.WriteLine("</TABLE>");
+    if (IsHtml5(run))
+        run.page.WriteLine(kScrollingTableEnd);
     run.page.WriteLine("</UL>");
     run.page.WriteLine(kTableRule);
 }

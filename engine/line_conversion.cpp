@@ -2,6 +2,7 @@
 
 #include "engine/page_encoding.h"
 #include "engine/splitting.h"
+#include "engine/text_links.h"
 #include "engine/text_source.h"
 
 #include <memory>
@@ -33,6 +34,15 @@ void CaptureAfterPrefix(const PrefixList& prefixes, std::string_view body, PageE
         field.assign(Capped(body.substr(prefixes.Entry(i).size()), page));
 }
 
+// Writes a converted text line escaped, with its URLs and mail addresses made links when the
+// run asks for them.
+void WriteTextLine(const RunContext& run, PageWriter& page, std::string_view line) {
+    if (run.settings.TextLinks)
+        WriteWithLinks(page, line, run.settings.PageCode);
+    else
+        page.WriteEscaped(line);
+}
+
 // A line that is neither empty, blank-only nor a marker: rules, escaping, skipping, capture.
 // `body` is the line without its leading blanks; every test looks at the unescaped body. What
 // is captured only ever shows in index rows, so a run that writes none captures nothing.
@@ -57,7 +67,7 @@ void ConvertLine(RunContext& run, std::string_view line, std::string_view body) 
         AppendEscaped(Capped(line, pageCode), capture.FirstLine);
     if (int subject = t.SubjectList.Find(body); subject >= 0) {
         page.Write("<HR NOSHADE SIZE=1><B><I>");
-        page.WriteEscaped(line);
+        WriteTextLine(run, page, line);
         page.WriteLine("</I></B><HR NOSHADE SIZE=1>");
         if (capturing && capture.Subject.empty())
             capture.Subject.assign(
@@ -68,7 +78,7 @@ void ConvertLine(RunContext& run, std::string_view line, std::string_view body) 
         CaptureAfterPrefix(t.DateList, body, pageCode, capture.Date);
     if (capturing && capture.Sender.empty())
         CaptureAfterPrefix(t.SendNameList, body, pageCode, capture.Sender);
-    page.WriteEscaped(line);
+    WriteTextLine(run, page, line);
     page.EndLine();
 }
 
@@ -98,7 +108,7 @@ ConvertedText ConvertText(RunContext& run, const std::string& path, const std::s
     }
     run.page.WriteLine("<PRE>");
 
-    SplitState split(indexPage);
+    SplitState split(indexPage, reader.get());
     bool refused = false;
     std::int64_t progress = 0;
     std::string_view line;
@@ -131,6 +141,7 @@ ConvertedText ConvertText(RunContext& run, const std::string& path, const std::s
     if (reader->Error() != 0)
         run.failure.Record(RunFailure::Kind::Read, path, reader->Error());
     reader.reset();
+    split.source = nullptr;
 
     result.split = split.split;
     result.beforeFirstMarker = std::move(split.beforeFirstMarker);

@@ -5,12 +5,14 @@
 #include "engine/pending_pages.h"
 #include "engine/run_environment.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,9 +22,12 @@
 namespace quorvane::engine {
 namespace {
 
-int WriteAll(int fd, const char* data, std::size_t size) {
+// Writes all of `data`: at `offset` when one is given, else where the file stands.
+int WriteAll(int fd, const char* data, std::size_t size,
+             std::optional<std::uint64_t> offset = std::nullopt) {
     while (size > 0) {
-        ssize_t done = ::write(fd, data, size);
+        ssize_t done = offset ? ::pwrite(fd, data, size, static_cast<off_t>(*offset))
+                              : ::write(fd, data, size);
         if (done < 0) {
             if (errno == EINTR)
                 continue;
@@ -30,8 +35,47 @@ int WriteAll(int fd, const char* data, std::size_t size) {
         }
         data += done;
         size -= static_cast<std::size_t>(done);
+        if (offset)
+            *offset += static_cast<std::uint64_t>(done);
     }
     return 0;
+}
+
+int ReadAllAt(int fd, char* data, std::size_t size, std::uint64_t offset) {
+    while (size > 0) {
+        ssize_t done = ::pread(fd, data, size, static_cast<off_t>(offset));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return done < 0 ? errno : EIO;
+        data += done;
+        size -= static_cast<std::size_t>(done);
+        offset += static_cast<std::uint64_t>(done);
+    }
+    return 0;
+}
+
+// Puts `size` bytes at `offset` of the file `fd`, moving the rest of the file along, the last
+// block first so that nothing is written over before it is moved. Later writes go on at the
+// new end.
+int InsertIntoFile(int fd, std::uint64_t offset, const char* data, std::size_t size) {
+    off_t end = ::lseek(fd, 0, SEEK_END);
+    if (end < 0)
+        return errno;
+    if (offset > static_cast<std::uint64_t>(end))
+        return EINVAL;
+    std::vector<char> block(64 * 1024);
+    for (std::uint64_t rest = static_cast<std::uint64_t>(end) - offset; rest > 0;) {
+        std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(rest, block.size()));
+        rest -= piece;
+        if (int error = ReadAllAt(fd, block.data(), piece, offset + rest); error != 0)
+            return error;
+        if (int error = WriteAll(fd, block.data(), piece, offset + rest + size); error != 0)
+            return error;
+    }
+    if (int error = WriteAll(fd, data, size, offset); error != 0)
+        return error;
+    return ::lseek(fd, 0, SEEK_END) < 0 ? errno : 0;
 }
 
 int CloseFile(int& fd) {
@@ -160,6 +204,9 @@ public:
     ~TemporaryPage() override { Discard(); }
 
     int Write(const char* data, std::size_t size) override { return WriteAll(fd_, data, size); }
+    int InsertAt(std::uint64_t offset, const char* data, std::size_t size) override {
+        return InsertIntoFile(fd_, offset, data, size);
+    }
 
     int Publish() override {
         int error = CloseFile(fd_);
@@ -312,8 +359,9 @@ private:
                 numbers_.GiveBack(name.number);
                 return -1;
             }
+            // Readable too: an insertion moves what the page holds.
             NameIn at = name.place.In();
-            int fd = ::openat(at.folder, at.name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            int fd = ::openat(at.folder, at.name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0)
                 return fd;
             error = errno;
@@ -332,5 +380,9 @@ private:
 } // namespace
 
 std::unique_ptr<PageFiles> NewRealPageFiles() { return std::make_unique<RealFiles>(); }
+
+int PageOutput::InsertAt(std::uint64_t, const char*, std::size_t) {
+    return ENOTSUP;
+}
 
 } // namespace quorvane::engine

@@ -1,5 +1,6 @@
 #include "engine/page_framing.h"
 
+#include "engine/html5_form.h"
 #include "engine/page_encoding.h"
 #include "engine/prefix_list.h"
 #include "engine/product.h"
@@ -54,13 +55,22 @@ void WriteCharsetDeclaration(RunContext& run) {
     run.page.WriteLine("\">");
 }
 
-void WritePageHead(RunContext& run) {
+void WriteProductComment(RunContext& run) {
     PageWriter& page = run.page;
     page.Write("<!-- ");
     page.Write(kProductName);
     page.Write(" Version ");
     page.Write(kVersionText);
     page.WriteLine(" -->");
+}
+
+void WritePageHead(RunContext& run) {
+    if (IsHtml5(run)) {
+        WriteHtml5PageHead(run);
+        return;
+    }
+    PageWriter& page = run.page;
+    WriteProductComment(run);
     page.WriteLine("<HTML>");
     page.WriteLine("<HEAD>");
     WriteCharsetDeclaration(run);
@@ -87,7 +97,7 @@ void WriteBodyStart(RunContext& run) {
     }
     if (!t.FontText.empty())
         WriteQuotedLine(page, "<FONT FACE=", t.FontText);
-    if (!t.BaseSize.empty())
+    if (!t.BaseSize.empty() && !IsHtml5(run))
         WriteQuotedLine(page, "<BASEFONT size=", t.BaseSize);
 }
 

@@ -9,8 +9,11 @@ namespace quorvane::engine {
 // Every page a run writes is framed alike. Each operation writes into the current page.
 
 // The comment naming the program and its version, then HTML, HEAD, the charset declaration and
-// TITLE.
+// TITLE; in the HTML5 form, the head of WriteHtml5PageHead.
 void WritePageHead(RunContext& run);
+
+// The comment line naming the program and its version.
+void WriteProductComment(RunContext& run);
 
 // Whether the pages declare their charset: when asked to, and always in UTF-8, which a browser
 // would not otherwise expect of a page without one.
@@ -21,7 +24,8 @@ void WritePageHead(RunContext& run);
 void WriteCharsetDeclaration(RunContext& run);
 
 // The BODY line with the background and colour attributes that are set, then the FONT FACE and
-// BASEFONT lines; each only when it has something to say.
+// BASEFONT lines; each only when it has something to say. HTML5 pages leave BASEFONT to their
+// style sheet.
 void WriteBodyStart(RunContext& run);
 
 // Copies a header or footer file line by line; a line that begins with "<UpDate>" becomes the

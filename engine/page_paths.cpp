@@ -13,6 +13,11 @@ std::string PageBeside(std::string_view indexPage, std::string_view name) {
     return path;
 }
 
+std::string_view NameOf(std::string_view path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 std::string FolderOf(std::string_view path) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string_view::npos)

@@ -12,6 +12,10 @@ namespace quorvane::engine {
 //   PageBeside("log.htm", "Chil0000.htm")      == "Chil0000.htm"
 [[nodiscard]] std::string PageBeside(std::string_view indexPage, std::string_view name);
 
+// The name of the file at `path`: what follows its last "/", or the whole path.
+//   NameOf("/web/log.htm") == "log.htm"      NameOf("log.htm") == "log.htm"
+[[nodiscard]] std::string_view NameOf(std::string_view path);
+
 // The folder part of `path` for messages and checks: "." when it names none, "/" for the root.
 [[nodiscard]] std::string FolderOf(std::string_view path);
 

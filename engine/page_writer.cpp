@@ -121,7 +121,7 @@ bool PageWriter::Start(const std::string& path, bool fresh) {
         pages_.back().buffer = std::move(buffer_);
         pages_.back().used = used_;
     }
-    pages_.push_back({path, std::move(output), {}, 0});
+    pages_.push_back({path, std::move(output), {}, 0, 0});
     buffer_ = std::move(buffer);
     used_ = 0;
     return true;
@@ -172,8 +172,31 @@ void PageWriter::Fail(const std::string& path, int error) {
 void PageWriter::WriteThrough(const char* data, std::size_t size) {
     if (failure_.Has() || pages_.empty() || size == 0)
         return;
-    if (int error = pages_.back().output->Write(data, size); error != 0)
-        Fail(pages_.back().path, error);
+    Page& page = pages_.back();
+    if (int error = page.output->Write(data, size); error != 0)
+        Fail(page.path, error);
+    else
+        page.passed += size;
+}
+
+void PageWriter::InsertAt(std::uint64_t position, std::string_view bytes) {
+    if (failure_.Has() || pages_.empty() || bytes.empty())
+        return;
+    Page& page = pages_.back();
+    if (position >= page.passed && bytes.size() <= buffer_.size() - used_) {
+        auto at = static_cast<std::size_t>(position - page.passed);
+        std::memmove(buffer_.data() + at + bytes.size(), buffer_.data() + at, used_ - at);
+        bytes.copy(buffer_.data() + at, bytes.size());
+        used_ += bytes.size();
+        return;
+    }
+    Flush();
+    if (failure_.Has())
+        return;
+    if (int error = page.output->InsertAt(position, bytes.data(), bytes.size()); error != 0)
+        Fail(page.path, error);
+    else
+        page.passed += bytes.size();
 }
 
 void PageWriter::Flush() {

@@ -3,6 +3,7 @@
 #include "engine/run_environment.h"
 #include "engine/run_failure.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,14 @@ public:
     // Writes `text` with every "<" as "&lt" and every ">" as "&gt" (no semicolons: pages have
     // always been written so). Neither code page 932 nor UTF-8 uses these bytes inside a character.
     void WriteEscaped(std::string_view text);
+    // How many bytes the current page holds so far: a position for InsertAt.
+    [[nodiscard]] std::uint64_t Position() const {
+        return pages_.empty() ? 0 : pages_.back().passed + used_;
+    }
+    // Puts `bytes` into the current page at `position`, an earlier Position(), moving what was
+    // written after it. What is still in the buffer moves there; a page larger than the buffer
+    // moves its file.
+    void InsertAt(std::uint64_t position, std::string_view bytes);
     // Ends the current line with CR LF.
     void EndLine() { Write("\r\n"); }
     void WriteLine(std::string_view bytes) {
@@ -66,6 +75,7 @@ private:
         std::unique_ptr<PageOutput> output;
         std::vector<char> buffer; // of a page beneath the current one
         std::size_t used;
+        std::uint64_t passed; // bytes passed on to `output`
     };
 
     void Fail(const std::string& path, int error);

@@ -1,6 +1,7 @@
 #include "engine/run_context.h"
 
 #include "engine/run_checks.h"
+#include "engine/thread_page.h"
 
 namespace quorvane::engine {
 namespace {
@@ -18,6 +19,14 @@ TextOptions TextOptionsFor(const ConversionSettings& s, const EncodedSettings& t
     return options;
 }
 
+// A thread page lists the messages of split mail archives; without mail or splitting there is
+// nothing to list, and nothing is written.
+std::unique_ptr<ThreadPage> ThreadPageFor(const ConversionSettings& s, bool splitting) {
+    if (!s.ThreadIndex || !s.MailMode || !splitting)
+        return nullptr;
+    return std::make_unique<ThreadPage>(s.PageCode);
+}
+
 } // namespace
 
 RunContext::RunContext(const ConversionSettings& s, ConversionHost& h,
@@ -27,10 +36,13 @@ RunContext::RunContext(const ConversionSettings& s, ConversionHost& h,
       indexMode(IsIndexMode(s)), splitting(s.AutoSepCheck && !s.SepCheckText.empty()),
       capturing(indexMode || splitting),
       sources(environment.sources ? *environment.sources : ByteTextSources()),
-      textOptions(TextOptionsFor(s, text, splitting)), localTime_(environment.localTime) {
+      textOptions(TextOptionsFor(s, text, splitting)), threads(ThreadPageFor(s, splitting)),
+      localTime_(environment.localTime) {
     for (const std::string& file : FilesReadBy(settings))
         files.AddRead(file);
 }
+
+RunContext::~RunContext() = default;
 
 std::tm RunContext::LocalTime() const {
     if (localTime_)
@@ -39,6 +51,11 @@ std::tm RunContext::LocalTime() const {
     std::tm local{};
     localtime_r(&now, &local);
     return local;
+}
+
+bool RunContext::IsTaken(const std::string& path) const {
+    FileIdentity file = files.Identify(path);
+    return files.IsRead(file) || files.IsWritten(file);
 }
 
 bool RunContext::StartPage(const std::string& path, const FileIdentity& file) {

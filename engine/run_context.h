@@ -15,10 +15,13 @@
 #include <cstdint>
 #include <memory>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace quorvane::engine {
+
+class ThreadPage;
 
 // Everything one run shares between its steps: its own copy of the settings, their encoded
 // texts, the host, the current page, and what the run has written so far.
@@ -31,6 +34,9 @@ private:
 public:
     RunContext(const ConversionSettings& settings, ConversionHost& host,
                const RunEnvironment& environment);
+    ~RunContext();
+    RunContext(const RunContext&) = delete;
+    RunContext& operator=(const RunContext&) = delete;
 
     [[nodiscard]] bool Failed() const { return failure.Has(); }
     [[nodiscard]] std::tm LocalTime() const;
@@ -40,6 +46,8 @@ public:
     bool StartPage(const std::string& path) { return StartPage(path, files.Identify(path)); }
     // The same for a page whose identity the caller has just taken.
     bool StartPage(const std::string& path, const FileIdentity& file);
+    // Whether `path` is a file the run reads or a page it has written (or set aside a name for).
+    [[nodiscard]] bool IsTaken(const std::string& path) const;
 
     const ConversionSettings settings;
     const EncodedSettings text;
@@ -57,6 +65,9 @@ public:
     const bool capturing;  // pages get rows in an index table, so their captures are kept
     TextSources& sources;  // where the inputs, the header file and the footer file are read
     const TextOptions textOptions;
+    // The thread page of the index page in hand: mail mode with splitting and ThreadIndex on;
+    // nullptr otherwise.
+    const std::unique_ptr<ThreadPage> threads;
 
 private:
     std::function<std::tm()> localTime_;

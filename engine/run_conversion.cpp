@@ -10,6 +10,7 @@
 #include "engine/run_checks.h"
 #include "engine/run_context.h"
 #include "engine/run_messages.h"
+#include "engine/thread_page.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -87,7 +88,13 @@ void WritePages(RunContext& run) {
     WritePageStart(run);
     if (run.indexMode)
         WriteIndexHeader(run);
+    // Joined texts share the main page's thread page; in index mode each file page has its own.
+    const bool mainThreads = run.threads && !run.indexMode;
+    if (mainThreads)
+        run.threads->Begin(run.settings.OutFile);
     ConvertInputs(run);
+    if (mainThreads)
+        run.threads->Write(run);
     if (run.indexMode && !run.Failed())
         WriteIndexEnd(run);
     if (!run.Failed())

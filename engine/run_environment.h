@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -17,6 +18,10 @@ public:
     // A page neither published nor discarded is discarded.
     virtual ~PageOutput() = default;
     [[nodiscard]] virtual int Write(const char* data, std::size_t size) = 0;
+    // Puts `size` bytes at `offset` of what has been written, moving what follows: a child
+    // page learns the name of the page after it only when it ends, and its first line of links
+    // needs that name. Pages that cannot do so return ENOTSUP.
+    [[nodiscard]] virtual int InsertAt(std::uint64_t offset, const char* data, std::size_t size);
     // The page is complete: it takes the place of the file at its name, whole.
     [[nodiscard]] virtual int Publish() = 0;
     // The page will not be completed: what was written goes, and the file at its name stays as

@@ -3,16 +3,30 @@
 #include "engine/file_identity.h"
 #include "engine/index_table.h"
 #include "engine/page_framing.h"
+#include "engine/page_links.h"
 #include "engine/page_paths.h"
+#include "engine/thread_page.h"
 
 namespace quorvane::engine {
 namespace {
 
 // Ends the child page in hand and adds its row to the index page, which is current afterwards.
-void CloseChildPage(RunContext& run, SplitState& state, std::uint64_t& rowNumber) {
+// `next`: the child page after it in the text, or empty. With links between pages, the page
+// gets its line of links at its end and, now that the next page is known, at its top.
+void CloseChildPage(RunContext& run, SplitState& state, std::uint64_t& rowNumber,
+                    std::string_view next) {
+    const bool links = run.settings.NavLinks;
+    if (links) {
+        std::string line = ChildNavigationLine(
+            run, {state.previousChild, NameOf(state.indexPage), state.childNumber, next,
+                  run.threads ? std::string_view(run.threads->Name(run)) : std::string_view()});
+        run.page.Write(line);
+        run.page.InsertAt(state.linksAt, line);
+    }
     WritePageEnd(run);
     run.page.Finish();
-    WriteIndexRow(run, rowNumber, state.childName, run.capture);
+    WriteIndexRow(run, rowNumber, state.childName, run.capture,
+                  links ? RowAnchor(state.childNumber) : std::string());
     run.capture.Clear();
     ++rowNumber;
 }
@@ -54,15 +68,14 @@ bool MayWriteChildPage(RunContext& run, const FileIdentity& file, const std::str
 } // namespace
 
 bool SplitAtMarker(RunContext& run, SplitState& state, std::uint64_t& rowNumber) {
-    if (!state.split) {
-        run.page.WriteLine("</PRE>");
-        WriteIndexHeader(run);
+    const bool childInHand = state.split;
+    run.page.WriteLine("</PRE>");
+    if (!childInHand) {
+        WriteIndexHeader(run, run.threads ? std::string_view(run.threads->Name(run))
+                                          : std::string_view());
         state.beforeFirstMarker = run.capture;
         run.capture.Clear();
         state.split = true;
-    } else {
-        run.page.WriteLine("</PRE>");
-        CloseChildPage(run, state, rowNumber);
     }
     if (run.Failed())
         return false;
@@ -70,22 +83,32 @@ bool SplitAtMarker(RunContext& run, SplitState& state, std::uint64_t& rowNumber)
     std::string name;
     std::string path;
     FileIdentity file = NextFreeChildPage(run, state.indexPage, name, path);
-    if (!MayWriteChildPage(run, file, path, name)) {
+    const bool mayWrite = MayWriteChildPage(run, file, path, name);
+    if (childInHand)
+        CloseChildPage(run, state, rowNumber, mayWrite ? std::string_view(name) : "");
+    if (!mayWrite) {
         state.refusedPage = path;
         return false;
     }
-    ++run.ChildCounter;
+    if (run.Failed())
+        return false;
+    const std::uint64_t number = run.ChildCounter++;
 
     if (!run.StartPage(path, file))
         return false;
+    state.previousChild = std::move(state.childName);
     state.childName = std::move(name);
+    state.childNumber = number;
     WritePageStart(run);
+    state.linksAt = run.page.Position();
     run.page.WriteLine("<PRE>");
+    if (run.threads)
+        run.threads->Add(state.source ? state.source->Message() : nullptr, number);
     return !run.Failed();
 }
 
 void FinishSplitText(RunContext& run, SplitState& state, std::uint64_t& rowNumber) {
-    CloseChildPage(run, state, rowNumber);
+    CloseChildPage(run, state, rowNumber, {});
     WriteIndexEnd(run);
 }
 

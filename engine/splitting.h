@@ -2,6 +2,7 @@
 
 #include "engine/capture_state.h"
 #include "engine/run_context.h"
+#include "engine/text_source.h"
 
 #include <cstdint>
 #include <string>
@@ -10,11 +11,16 @@ namespace quorvane::engine {
 
 // How far one text has been split into child pages.
 struct SplitState {
-    explicit SplitState(std::string indexPagePath) : indexPage(std::move(indexPagePath)) {}
+    SplitState(std::string indexPagePath, const TextSource* textSource)
+        : indexPage(std::move(indexPagePath)), source(textSource) {}
 
-    std::string indexPage;   // the page that holds the text's index table
+    std::string indexPage;    // the page that holds the text's index table
+    const TextSource* source; // the text, while it is read: the message of a marker line
     bool split = false;      // a marker line has been met
     std::string childName;   // the child page in hand, a bare name
+    std::uint64_t childNumber = 0; // its number, from ChildCounter
+    std::string previousChild;     // the child page before it in this text, or empty
+    std::uint64_t linksAt = 0;     // where its first line of links goes, once known
     std::string refusedPage; // the child page the user would not have overwritten
     // What the text captured before its first marker line: the text's own row in the main
     // index shows it in index mode.
@@ -25,7 +31,8 @@ struct SplitState {
 // child page with its row in the index), then starts the next child page with its page start
 // and "<PRE>". A child page name that is a file the run reads or a page it has already written
 // is passed over for the next number; an existing file is overwritten only when the user says
-// so, and a host that cannot ask fails the run. Returns false when the text must end here: the
+// so, and a host that cannot ask fails the run. The next page is settled before the page in
+// hand ends, so that its links can lead there. Returns false when the text must end here: the
 // user refused (`refusedPage` says which page), or the run failed.
 [[nodiscard]] bool SplitAtMarker(RunContext& run, SplitState& state, std::uint64_t& rowNumber);
 

@@ -1,8 +1,9 @@
 // Feeds arbitrary texts through a whole conversion run, with splitting, index mode, skipping,
-// the rules and UTF-8 pages switched by the input, and checks what must hold for any text: the
-// run succeeds, every page it lists is written whole exactly once and nothing else is, every
-// line ends in CR LF, every page ends with "</HTML>", every index table that was not cut short
-// is closed, and UTF-8 pages are UTF-8 throughout.
+// the rules, UTF-8 pages, and the links and form of browsable pages switched by the input, and
+// checks what must hold for any text: the run succeeds, every page it lists is written whole
+// exactly once and nothing else is, every line ends in CR LF, every page ends with "</HTML>",
+// every index table that was not cut short is closed, every link is whole, and UTF-8 pages are
+// UTF-8 throughout.
 // Pages are kept in memory; the texts go through files in a folder of their own.
 #include "engine/run_conversion.h"
 #include "engine/utf8_text.h"
@@ -48,6 +49,11 @@ private:
         }
         int Write(const char* data, std::size_t size) override {
             bytes_.append(data, size);
+            return 0;
+        }
+        int InsertAt(std::uint64_t offset, const char* data, std::size_t size) override {
+            Require(offset <= bytes_.size());
+            bytes_.insert(static_cast<std::size_t>(offset), data, size);
             return 0;
         }
         int Publish() override {
@@ -132,6 +138,8 @@ void CheckPage(std::string_view page, bool tablesClosed, bool utf8) {
     Require(page.size() >= kEnd.size() && page.substr(page.size() - kEnd.size()) == kEnd);
     if (tablesClosed)
         Require(Count(page, "<TABLE ") == Count(page, "</TABLE>"));
+    // Text never brings a "<" of its own, so every link the run makes is whole.
+    Require(Count(page, "<A HREF=") == Count(page, "</A>"));
 }
 
 } // namespace
@@ -156,7 +164,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         s.List1.clear();
         s.List2.clear();
     }
-    if (switches & 0x80)
+    if (switches & 0x80) {
+        s.NavLinks = true;
+        s.TextLinks = true;
+        s.PageForm = engine::PageFormKind::Html5;
+    }
+    // The switch byte is full; the answers' last bit only answers an eighth question.
+    if (answers & 0x80)
         s.PageCode = engine::PageEncoding::Utf8;
     s.OutFile = (Folder() / "out.htm").string();
 

@@ -1,0 +1,83 @@
+#include "engine/html5_form.h"
+
+#include "engine/page_encoding.h"
+#include "engine/page_framing.h"
+
+#include <array>
+
+namespace quorvane::engine {
+namespace {
+
+// Long lines wrap at the window's edge, even a long URL without a blank. The index table keeps
+// its number, sender and date to one line and its subjects to a readable width, and scrolls
+// inside its block when the window is narrower; the number column keeps to the right. Fonts: the Japanese Gothic
+// faces of the usual systems, Linux among them, and monospaced ones for the text so that its
+// columns line up.
+constexpr std::string_view kStyleSheet[] = {
+    "body { font-family: \"Hiragino Kaku Gothic ProN\", \"Hiragino Sans\", \"Yu Gothic\", "
+    "YuGothic, Meiryo, \"Noto Sans CJK JP\", \"Noto Sans JP\", IPAPGothic, sans-serif; "
+    "line-height: 1.5; }",
+    "pre { white-space: pre-wrap; overflow-wrap: anywhere; word-wrap: break-word; "
+    "font-family: \"BIZ UDGothic\", \"MS Gothic\", Osaka-Mono, \"Noto Sans Mono CJK JP\", "
+    "IPAGothic, monospace; }",
+    "div.index { overflow-x: auto; }",
+    "div.index td { white-space: nowrap; }",
+    "div.index td:first-child { text-align: right; }",
+    "div.index td:last-child { white-space: normal; min-width: 16em; }",
+};
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+std::string_view CssFontSizeOfBaseSize(std::string_view baseSize) {
+    static constexpr std::array<std::string_view, 7> kSizes = {
+        "x-small", "small", "medium", "large", "x-large", "xx-large", "xxx-large"};
+    std::string_view text = TrimBlanks(baseSize);
+    int sign = 0;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        sign = text.front() == '+' ? 1 : -1;
+        text.remove_prefix(1);
+    }
+    if (text.size() != 1 || text.front() < '0' || text.front() > '9')
+        return {};
+    int size = text.front() - '0';
+    if (sign != 0)
+        size = 3 + sign * size;
+    if (size < 1 || size > 7)
+        return {};
+    return kSizes[static_cast<std::size_t>(size - 1)];
+}
+
+void WriteHtml5PageHead(RunContext& run) {
+    PageWriter& page = run.page;
+    page.WriteLine("<!DOCTYPE html>");
+    WriteProductComment(run);
+    page.WriteLine("<html lang=\"ja\">");
+    page.WriteLine("<head>");
+    page.Write("<meta charset=\"");
+    page.Write(CharsetName(run.settings.PageCode));
+    page.WriteLine("\">");
+    page.WriteLine("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
+    page.Write("<title>");
+    page.Write(run.text.Title);
+    page.WriteLine("</title>");
+    page.WriteLine("<style>");
+    for (std::string_view rule : kStyleSheet)
+        page.WriteLine(rule);
+    if (std::string_view size = CssFontSizeOfBaseSize(run.text.BaseSize); !size.empty()) {
+        page.Write("body { font-size: ");
+        page.Write(size);
+        page.WriteLine("; }");
+    }
+    page.WriteLine("</style>");
+    page.WriteLine("</head>");
+}
+
+} // namespace quorvane::engine

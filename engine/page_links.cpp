@@ -1,0 +1,45 @@
+#include "engine/page_links.h"
+
+#include "engine/cp932.h"
+#include "engine/index_table.h"
+
+namespace quorvane::engine {
+
+std::string PageHref(std::string_view pageName, PageEncoding page) {
+    if (page == PageEncoding::Utf8)
+        return HrefOfPageName(pageName, page);
+    return HrefOfPageName(EncodeCp932(pageName));
+}
+
+void AppendLink(std::string& out, std::string_view href, std::string_view caption) {
+    out += "<A HREF=\"";
+    out += href;
+    out += "\">";
+    out += caption;
+    out += "</A>";
+}
+
+std::string RowAnchor(std::uint64_t childNumber) {
+    return "c" + std::to_string(childNumber);
+}
+
+std::string ChildNavigationLine(const RunContext& run, const ChildLinks& links) {
+    std::string line = "<P>";
+    const PageEncoding page = run.settings.PageCode;
+    auto add = [&line](std::string_view href, std::string_view caption) {
+        if (line.size() > 3)
+            line += " | ";
+        AppendLink(line, href, caption);
+    };
+    if (!links.previous.empty())
+        add(PageHref(links.previous, page), run.text.PreviousCaption);
+    add(PageHref(links.indexPage, page) + "#" + RowAnchor(links.childNumber), run.text.IndexCaption);
+    if (!links.next.empty())
+        add(PageHref(links.next, page), run.text.NextCaption);
+    if (!links.threads.empty())
+        add(PageHref(links.threads, page), run.text.ThreadCaption);
+    line += "</P>\r\n";
+    return line;
+}
+
+} // namespace quorvane::engine

@@ -1,0 +1,86 @@
+#include "engine/thread_page.h"
+
+#include "engine/page_encoding.h"
+#include "engine/page_framing.h"
+#include "engine/page_links.h"
+#include "engine/page_paths.h"
+
+#include <algorithm>
+
+namespace quorvane::engine {
+namespace {
+
+void WriteItem(RunContext& run, const MessageThreads::Message& message) {
+    PageWriter& page = run.page;
+    const std::string child = ChildPageName(run.settings.ChildFileName, message.page);
+    page.Write("<LI><A HREF=\"");
+    page.Write(PageHref(child, run.settings.PageCode));
+    page.Write("\">");
+    if (message.subject.empty())
+        page.WriteEscaped(EncodeForPage(child, run.settings.PageCode));
+    else
+        page.WriteEscaped(message.subject);
+    page.Write("</A>");
+    for (std::string_view detail : {message.from, message.date}) {
+        if (detail.empty())
+            continue;
+        page.Write(" / ");
+        page.WriteEscaped(detail);
+    }
+    page.EndLine();
+}
+
+} // namespace
+
+void ThreadPage::Begin(const std::string& indexPage) {
+    indexPage_ = indexPage;
+    name_.clear();
+    messages_.Clear();
+}
+
+const std::string& ThreadPage::Name(RunContext& run) {
+    if (!name_.empty())
+        return name_;
+    std::string_view indexName = NameOf(indexPage_);
+    const std::string stem(indexName.substr(0, indexName.rfind('.')));
+    name_ = stem + "-threads.htm";
+    for (std::uint64_t k = 2; run.IsTaken(PageBeside(indexPage_, name_)); ++k)
+        name_ = stem + "-threads-" + std::to_string(k) + ".htm";
+    run.files.AddWritten(PageBeside(indexPage_, name_));
+    return name_;
+}
+
+void ThreadPage::Write(RunContext& run) {
+    if (name_.empty() || run.Failed())
+        return;
+    if (!run.StartPage(PageBeside(indexPage_, name_)))
+        return;
+    PageWriter& page = run.page;
+    WritePageStart(run);
+    std::string back = "<P>";
+    AppendLink(back, PageHref(NameOf(indexPage_), run.settings.PageCode), run.text.IndexCaption);
+    back += "</P>";
+    page.WriteLine(back);
+    page.Write("<H2>");
+    page.Write(run.text.ThreadCaption);
+    page.WriteLine("</H2>");
+
+    // A reply's list stands inside the item of the message it answers.
+    page.WriteLine("<UL>");
+    std::size_t nested = 0;
+    messages_.ForEach([&](const MessageThreads::Message& message, std::size_t depth) {
+        depth = std::min(depth, kThreadNestingLimit);
+        for (; nested < depth; ++nested)
+            page.WriteLine("<UL>");
+        for (; nested > depth; --nested)
+            page.WriteLine("</UL>");
+        WriteItem(run, message);
+    });
+    for (; nested > 0; --nested)
+        page.WriteLine("</UL>");
+    page.WriteLine("</UL>");
+    WritePageEnd(run);
+    page.Finish();
+}
+
+} // namespace quorvane::engine
