@@ -70,25 +70,24 @@ IconvHandle& FromCp932() {
     return handle;
 }
 
-bool IsPlainAscii(std::string_view text) {
-    for (unsigned char c : text)
-        if (c >= 0x80)
-            return false;
-    return true;
-}
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
 // The end of the run of ASCII bytes that starts at `from`, eight bytes at a time.
 std::size_t AsciiRunEnd(std::string_view text, std::size_t from) {
     while (text.size() - from >= 8) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + from, sizeof word);
-        if ((word & 0x8080808080808080ULL) != 0)
+        if ((word & kHighBits) != 0)
             break;
         from += 8;
     }
     while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80)
         ++from;
     return from;
+}
+
+bool IsPlainAscii(std::string_view text) {
+    return AsciiRunEnd(text, 0) == text.size();
 }
 
 // The code page 932 forms of the characters of the Basic Multilingual Plane, each asked of
@@ -249,11 +248,16 @@ void AppendCp932(std::string_view utf8, std::string& out, const UnencodableHandl
     while (in < end) {
         const unsigned char lead = *in;
         if (lead < 0x80) {
-            const std::size_t from = static_cast<std::size_t>(in - begin);
-            const std::size_t ascii = AsciiRunEnd(utf8, from) - from;
-            std::memcpy(to, in, ascii);
-            to += ascii;
-            in += ascii;
+            // Japanese text has short ASCII runs (a blank, a line end) between its characters:
+            // one byte is copied as it stands, a longer run eight bytes at a time.
+            *to++ = static_cast<char>(lead);
+            ++in;
+            std::uint64_t word;
+            while (end - in >= 8 && (std::memcpy(&word, in, sizeof word), (word & kHighBits) == 0)) {
+                std::memcpy(to, in, sizeof word);
+                to += sizeof word;
+                in += sizeof word;
+            }
             continue;
         }
         char32_t codePoint = 0;

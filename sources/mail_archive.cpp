@@ -1,5 +1,7 @@
 #include "sources/mail_archive.h"
 
+#include "sources/block_file_stream.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,8 +47,7 @@ bool MailArchive::Open(const std::string& path, int& error) {
     }
     archive_ = head == kFromLine;
     EnsureGMime();
-    file_.reset(g_mime_stream_fs_new(fd_));
-    g_mime_stream_fs_set_owner(GMIME_STREAM_FS(file_.get()), FALSE);
+    file_.reset(NewBlockFileStream(fd_));
     StartParser(0);
     return true;
 }

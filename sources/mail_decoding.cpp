@@ -27,7 +27,8 @@ bool FitsLabel(Encoding labelled, const EncodingDetector& detector) {
 
 } // namespace
 
-Charset MailDecoding::Choose(std::string_view label, std::string_view bytes) {
+Charset MailDecoding::Choose(std::string_view label, std::string_view bytes, bool& validUtf8) {
+    validUtf8 = false;
     const CharsetLabel read = ReadCharsetLabel(label);
     // The labels of nearly all Japanese mail, when the bytes bear them out, need no detection.
     if (read.kind == LabelKind::Known && read.charset.encoding == Encoding::Iso2022Jp &&
@@ -35,8 +36,10 @@ Charset MailDecoding::Choose(std::string_view label, std::string_view bytes) {
         return read.charset;
     if (read.kind == LabelKind::Known && read.charset.encoding == Encoding::Utf8 &&
         bytes.find('\x1B') == std::string_view::npos &&
-        engine::ValidUtf8Prefix(bytes) == bytes.size())
+        engine::ValidUtf8Prefix(bytes) == bytes.size()) {
+        validUtf8 = true;
         return read.charset;
+    }
 
     EncodingDetector detector;
     detector.Feed(bytes);
@@ -50,6 +53,16 @@ Charset MailDecoding::Choose(std::string_view label, std::string_view bytes) {
     if (FitsLabel(labelled, detector))
         return read.charset;
     return {detected, {}};
+}
+
+void MailDecoding::DecodeLabelled(std::string_view label, std::string_view bytes,
+                                  std::string& out) {
+    bool validUtf8 = false;
+    const Charset charset = Choose(label, bytes, validUtf8);
+    if (validUtf8)
+        out += bytes; // what decoding valid UTF-8 gives
+    else
+        Decode(charset, bytes, out);
 }
 
 void MailDecoding::Decode(const Charset& charset, std::string_view bytes, std::string& out) {

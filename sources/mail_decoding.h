@@ -24,17 +24,21 @@ public:
     //   - otherwise the label, when the bytes are valid in it but for a character cut short at
     //     the end (any text is valid in a charset iconv decodes byte by byte), and detection
     //     when they are not.
-    [[nodiscard]] Charset Choose(std::string_view label, std::string_view bytes);
+    [[nodiscard]] Charset Choose(std::string_view label, std::string_view bytes) {
+        bool validUtf8 = false;
+        return Choose(label, bytes, validUtf8);
+    }
 
     // Appends the UTF-8 form of `bytes` read as `charset`; invalid sequences become U+FFFD.
     void Decode(const Charset& charset, std::string_view bytes, std::string& out);
 
     // Choose, then Decode.
-    void DecodeLabelled(std::string_view label, std::string_view bytes, std::string& out) {
-        Decode(Choose(label, bytes), bytes, out);
-    }
+    void DecodeLabelled(std::string_view label, std::string_view bytes, std::string& out);
 
 private:
+    // Also tells when the choice found `bytes` to be valid UTF-8 throughout, so that they need
+    // not be checked again as they are decoded.
+    Charset Choose(std::string_view label, std::string_view bytes, bool& validUtf8);
     TextDecoder& DecoderFor(const Charset& charset);
 
     std::map<std::pair<Encoding, std::string>, std::unique_ptr<TextDecoder>> decoders_;

@@ -99,12 +99,6 @@ std::string FormatAttachmentSize(std::uint64_t bytes) {
     return grouped + " バイト";
 }
 
-MessageLines::MessageLines() : content_(g_byte_array_new()) {}
-
-MessageLines::~MessageLines() {
-    g_byte_array_unref(content_);
-}
-
 void MessageLines::Add(GMimeMessage* message, TextLines& lines, MessageSummary& summary) {
     summary.Clear();
     AddHeaders(message, lines, summary);
@@ -204,19 +198,11 @@ void MessageLines::AddAlternative(GMimeMultipart* alternative, TextLines& lines)
     AddPart(html ? html : nested ? nested : g_mime_multipart_get_part(alternative, 0), lines);
 }
 
-std::string_view MessageLines::DecodedContent(GMimePart* part) {
-    g_byte_array_set_size(content_, 0);
-    GMimeDataWrapper* content = g_mime_part_get_content(part);
-    if (!content)
-        return {};
-    GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(content_));
-    g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(stream.get()), FALSE);
-    (void)g_mime_data_wrapper_write_to_stream(content, stream.get());
-    return {reinterpret_cast<const char*>(content_->data), content_->len};
-}
-
 void MessageLines::AddText(GMimePart* part, bool html, TextLines& lines) {
-    const std::string_view bytes = DecodedContent(part);
+    content_.clear();
+    if (GMimeDataWrapper* content = g_mime_part_get_content(part))
+        partContent_.Decode(content, content_);
+    const std::string_view bytes = content_;
     const char* label = g_mime_object_get_content_type_parameter(GMIME_OBJECT(part), "charset");
     utf8_.clear();
     decoding_.DecodeLabelled(label ? label : "", bytes, utf8_);
@@ -227,17 +213,20 @@ void MessageLines::AddText(GMimePart* part, bool html, TextLines& lines) {
 }
 
 void MessageLines::AddAttachment(GMimeObject* part, TextLines& lines) {
-    GObjectPtr<GMimeStream> counter(g_mime_stream_null_new());
+    std::uint64_t size = 0;
     const char* name = nullptr;
     if (GMIME_IS_PART(part)) {
         name = g_mime_part_get_filename(GMIME_PART(part));
         if (GMimeDataWrapper* content = g_mime_part_get_content(GMIME_PART(part)))
-            (void)g_mime_data_wrapper_write_to_stream(content, counter.get());
+            size = partContent_.DecodedSize(content);
     } else {
         name = g_mime_object_get_content_disposition_parameter(part, "filename");
         if (GMIME_IS_MESSAGE_PART(part)) {
-            if (GMimeMessage* inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(part)))
+            if (GMimeMessage* inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(part))) {
+                GObjectPtr<GMimeStream> counter(g_mime_stream_null_new());
                 (void)g_mime_object_write_to_stream(GMIME_OBJECT(inner), nullptr, counter.get());
+                size = GMIME_STREAM_NULL(counter.get())->written;
+            }
         }
     }
     std::string line = "[添付] ";
@@ -248,7 +237,7 @@ void MessageLines::AddAttachment(GMimeObject* part, TextLines& lines) {
     line += '(';
     engine::AppendValidUtf8(MimeType(part), line);
     line += ", ";
-    line += FormatAttachmentSize(GMIME_STREAM_NULL(counter.get())->written);
+    line += FormatAttachmentSize(size);
     line += ')';
     lines.Add(line);
 }

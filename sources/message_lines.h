@@ -2,6 +2,7 @@
 
 #include "sources/gmime_support.h"
 #include "sources/mail_decoding.h"
+#include "sources/part_content.h"
 #include "sources/text_lines.h"
 
 #include <string>
@@ -31,11 +32,6 @@ struct MessageSummary {
 //     part one line "[添付] name (type, size)", the size the decoded bytes, "1,234 バイト".
 class MessageLines {
 public:
-    MessageLines();
-    ~MessageLines();
-    MessageLines(const MessageLines&) = delete;
-    MessageLines& operator=(const MessageLines&) = delete;
-
     void Add(GMimeMessage* message, TextLines& lines, MessageSummary& summary);
 
     // A stretch of an archive that GMime cannot read as a message: its lines as a text, in the
@@ -48,10 +44,10 @@ private:
     void AddAlternative(GMimeMultipart* alternative, TextLines& lines);
     void AddText(GMimePart* part, bool html, TextLines& lines);
     void AddAttachment(GMimeObject* part, TextLines& lines);
-    std::string_view DecodedContent(GMimePart* part);
 
     MailDecoding decoding_;
-    GByteArray* content_; // reused for every part
+    PartContent partContent_;
+    std::string content_; // reused for every part
     std::string utf8_;
 };
 

@@ -125,6 +125,35 @@ TEST(Mail, MessagesBecomeTheirDecodedLines) {
          {"Subject: files", "Content-Type: multipart/mixed; boundary=\"mix\"", "", "see attached",
           "[添付] 資料.pdf (application/pdf, 13 バイト)", "[添付] (image/png, 8 バイト)"}},
 
+        {"attachments are counted as decoded, in every transfer encoding",
+         "Subject: encodings\n"
+         "Content-Type: multipart/mixed; boundary=\"mix\"\n"
+         "\n"
+         "--mix\n"
+         "Content-Type: text/plain; charset=UTF-8\n"
+         "Content-Disposition: attachment; filename=qp.txt\n"
+         "Content-Transfer-Encoding: quoted-printable\n"
+         "\n"
+         "caf=C3=A9 =\n"
+         "ok\n"
+         "--mix\n"
+         "Content-Type: application/octet-stream\n"
+         "Content-Transfer-Encoding: 8bit\n"
+         "\n"
+         "hello\n"
+         "--mix\n"
+         "Content-Type: application/octet-stream; name=abc.bin\n"
+         "Content-Transfer-Encoding: x-uuencode\n"
+         "\n"
+         "begin 644 abc.bin\n"
+         "#86)C\n"
+         "`\n"
+         "end\n"
+         "--mix--\n",
+         {"Subject: encodings", "Content-Type: multipart/mixed; boundary=\"mix\"", "",
+          "[添付] qp.txt (text/plain, 8 バイト)", "[添付] (application/octet-stream, 5 バイト)",
+          "[添付] abc.bin (application/octet-stream, 3 バイト)"}},
+
         {"folded Received and Subject are unfolded into one line each",
          "Received: from mail.example.jp (mail.example.jp [192.0.2.1])\n"
          "\tby relay.example.jp with ESMTP id ABC123\n"
@@ -258,6 +287,82 @@ TEST(Mail, WithoutAMarkerTheMessagesOfAnArchiveAreSetApartByAnEmptyLine) {
     FileTextSources sources;
     EXPECT_EQ(testing::ReadSource(sources, path, options),
               (Lines{"Subject: one", "", "first", "", "Subject: two", "", "second"}));
+}
+
+// "abc" repeated, as base64 in lines of 76 characters: parts longer than one read of the file.
+std::string Base64OfAbc(std::size_t repeats) {
+    std::string encoded;
+    for (std::size_t i = 0; i < repeats; ++i) {
+        encoded += "YWJj";
+        if (i % 19 == 18)
+            encoded += '\n';
+    }
+    return encoded + '\n';
+}
+
+TEST(Mail, PartsLongerThanOneReadAreDecodedWhole) {
+    constexpr std::size_t kRepeats = 40'000; // 120,000 bytes decoded, 160,000 encoded
+    testing::TempFolder dir;
+    const std::string path = dir / "long.eml";
+    testing::WriteBytes(path, "Subject: long\n"
+                              "Content-Type: multipart/mixed; boundary=\"mix\"\n"
+                              "\n"
+                              "--mix\n"
+                              "Content-Type: text/plain; charset=UTF-8\n"
+                              "Content-Transfer-Encoding: base64\n"
+                              "\n" +
+                                  Base64OfAbc(kRepeats) +
+                                  "--mix\n"
+                                  "Content-Type: application/octet-stream; name=abc.bin\n"
+                                  "Content-Transfer-Encoding: base64\n"
+                                  "\n" +
+                                  Base64OfAbc(kRepeats) + "--mix--\n");
+    std::string text;
+    for (std::size_t i = 0; i < kRepeats; ++i)
+        text += "abc";
+    FileTextSources sources;
+    EXPECT_EQ(testing::ReadSource(sources, path, MailOptions()),
+              (Lines{"Subject: long", "Content-Type: multipart/mixed; boundary=\"mix\"", "", text,
+                     "[添付] abc.bin (application/octet-stream, 120,000 バイト)"}));
+}
+
+TEST(Mail, ArchivesLargerThanTheReadBlockKeepEveryMessageWhole) {
+    // Some 1,500 messages of about 600 bytes: many start in one block of the file and end in
+    // the next, and their parts are read back after the parser has moved on.
+    constexpr int kMessages = 1500;
+    std::string archive;
+    Lines expected;
+    for (int i = 0; i < kMessages; ++i) {
+        const std::string number = std::to_string(i);
+        const std::string filler(400 + (i * 37) % 300, 'x');
+        archive += "From a@example.jp Mon Jan  1 10:00:00 2024\n"
+                   "Subject: message " + number + "\n"
+                   "Content-Type: multipart/mixed; boundary=\"b\"\n"
+                   "\n"
+                   "--b\n"
+                   "Content-Type: text/plain; charset=UTF-8\n"
+                   "Content-Transfer-Encoding: quoted-printable\n"
+                   "\n"
+                   "body " + number + " =E6=97=A5 " + filler + "\n"
+                   "--b\n"
+                   "Content-Type: application/octet-stream\n"
+                   "Content-Transfer-Encoding: base64\n"
+                   "\n"
+                   "YWJj\n"
+                   "--b--\n"
+                   "\n";
+        expected.insert(expected.end(),
+                        {"Message:", "Subject: message " + number,
+                         "Content-Type: multipart/mixed; boundary=\"b\"", "",
+                         "body " + number + " 日 " + filler,
+                         "[添付] (application/octet-stream, 3 バイト)"});
+    }
+    ASSERT_GT(archive.size(), 3u * 256 * 1024);
+    testing::TempFolder dir;
+    const std::string path = dir / "large.mbox";
+    testing::WriteBytes(path, archive);
+    FileTextSources sources;
+    EXPECT_EQ(testing::ReadSource(sources, path, MailOptions()), expected);
 }
 
 TEST(Mail, TellsWhichMessageEachLineBelongsTo) {

@@ -1,0 +1,66 @@
+#include "sources/part_content.h"
+
+namespace quorvane::sources {
+namespace {
+
+constexpr std::size_t kPiece = 64 * 1024;
+
+} // namespace
+
+template <typename Take> bool PartContent::ForEachPiece(GMimeDataWrapper* content, Take&& take) {
+    const GMimeContentEncoding encoding = g_mime_data_wrapper_get_encoding(content);
+    const bool decode = encoding == GMIME_CONTENT_ENCODING_BASE64 ||
+                        encoding == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
+    const bool plain = encoding == GMIME_CONTENT_ENCODING_DEFAULT ||
+                       encoding == GMIME_CONTENT_ENCODING_7BIT ||
+                       encoding == GMIME_CONTENT_ENCODING_8BIT ||
+                       encoding == GMIME_CONTENT_ENCODING_BINARY;
+    GMimeStream* stream = g_mime_data_wrapper_get_stream(content); // borrowed
+    if (!stream || !(decode || plain))
+        return false;
+    GMimeEncoding state;
+    g_mime_encoding_init_decode(&state, encoding);
+    raw_.resize(kPiece);
+    (void)g_mime_stream_reset(stream);
+    while (!g_mime_stream_eos(stream)) {
+        const ssize_t got = g_mime_stream_read(stream, raw_.data(), raw_.size());
+        if (got <= 0)
+            break;
+        const auto size = static_cast<std::size_t>(got);
+        if (!decode) {
+            take(std::string_view(raw_.data(), size));
+            continue;
+        }
+        decoded_.resize(g_mime_encoding_outlen(&state, size));
+        const std::size_t length = g_mime_encoding_step(&state, raw_.data(), size, decoded_.data());
+        take(std::string_view(decoded_.data(), length));
+    }
+    if (decode) {
+        decoded_.resize(g_mime_encoding_outlen(&state, 0));
+        const std::size_t length = g_mime_encoding_flush(&state, "", 0, decoded_.data());
+        take(std::string_view(decoded_.data(), length));
+    }
+    (void)g_mime_stream_reset(stream);
+    return true;
+}
+
+void PartContent::Decode(GMimeDataWrapper* content, std::string& out) {
+    out.clear();
+    if (ForEachPiece(content, [&](std::string_view piece) { out += piece; }))
+        return;
+    GByteArray* bytes = g_byte_array_new();
+    GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(bytes)); // owns bytes
+    (void)g_mime_data_wrapper_write_to_stream(content, stream.get());
+    out.assign(reinterpret_cast<const char*>(bytes->data), bytes->len);
+}
+
+std::uint64_t PartContent::DecodedSize(GMimeDataWrapper* content) {
+    std::uint64_t size = 0;
+    if (ForEachPiece(content, [&](std::string_view piece) { size += piece.size(); }))
+        return size;
+    GObjectPtr<GMimeStream> counter(g_mime_stream_null_new());
+    (void)g_mime_data_wrapper_write_to_stream(content, counter.get());
+    return GMIME_STREAM_NULL(counter.get())->written;
+}
+
+} // namespace quorvane::sources

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "sources/gmime_support.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorvane::sources {
+
+// Reads the content of a part as its transfer encoding leaves it: base64 and quoted-printable
+// are decoded here with GMime's own decoder state, a piece at a time, instead of through the
+// filter stream and filter objects that writing the content to a stream makes for every part;
+// any other encoding (uuencode) goes through GMime's data wrapper as before. Either way the
+// bytes are those g_mime_data_wrapper_write_to_stream gives. Reading stops, with what was
+// read so far, where the content cannot be read further.
+class PartContent {
+public:
+    // Sets `out` to the decoded content of `content`.
+    void Decode(GMimeDataWrapper* content, std::string& out);
+
+    // The number of bytes the content decodes to, without keeping them.
+    [[nodiscard]] std::uint64_t DecodedSize(GMimeDataWrapper* content);
+
+private:
+    // Calls `take` with each decoded piece; false when GMime's data wrapper must do it.
+    template <typename Take> bool ForEachPiece(GMimeDataWrapper* content, Take&& take);
+
+    std::string raw_;     // a piece as the message holds it
+    std::string decoded_; // the same, decoded
+};
+
+} // namespace quorvane::sources
