@@ -48,40 +48,48 @@ std::size_t FindLineEnd(const char* data, std::size_t from, std::size_t end) {
     return end;
 }
 
+// The number of bits set in `bits`, without the library call that std::popcount becomes where
+// the processor's instruction is not assumed.
+inline std::uint64_t BitsSet(std::uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return (bits * 0x0101010101010101u) >> 56;
+}
+
 // The line ends in `size` bytes at `data`: every CR, and every LF that does not follow a CR.
 // `afterCr` tells whether the byte before them was a CR, and is set for the next block.
 std::uint64_t CountLineEnds(const char* data, std::size_t size, bool& afterCr) {
     std::uint64_t ends = 0;
-    auto take = [&](char c) {
-        if (c == '\r') {
-            ++ends;
-            afterCr = true;
-            return;
-        }
-        if (c == '\n' && !afterCr)
-            ++ends;
-        afterCr = false;
-    };
     std::size_t i = 0;
 #if defined(__SSE2__)
-    // Most blocks hold no line end at all; in the others only the line ends are looked at, and
-    // any other byte between them means that the next one does not follow a CR.
-    for (; i + 16 <= size; i += 16) {
-        unsigned hits = LineEndsOf16(data + i);
-        unsigned after = 0; // the block's bytes before this position have been looked at
-        for (; hits != 0; hits &= hits - 1) {
-            auto at = static_cast<unsigned>(std::countr_zero(hits));
-            if (at != after)
-                afterCr = false;
-            take(data[i + at]);
-            after = at + 1;
+    // Sixty-four bytes at a time, without a branch per line end: every CR counts, and every LF
+    // whose byte before it is not a CR.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 64 <= size; i += 64) {
+        std::uint64_t crs = 0;
+        std::uint64_t lfs = 0;
+        for (unsigned k = 0; k < 4; ++k) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16 * k));
+            crs |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))}
+                   << (16 * k);
+            lfs |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))}
+                   << (16 * k);
         }
-        if (after != 16)
-            afterCr = false;
+        const std::uint64_t followsCr = crs << 1 | (afterCr ? 1 : 0);
+        ends += BitsSet(crs | (lfs & ~followsCr));
+        afterCr = (crs >> 63) != 0;
     }
 #endif
-    for (; i < size; ++i)
-        take(data[i]);
+    for (; i < size; ++i) {
+        const char c = data[i];
+        if (c == '\r')
+            ++ends;
+        else if (c == '\n' && !afterCr)
+            ++ends;
+        afterCr = c == '\r';
+    }
     return ends;
 }
 

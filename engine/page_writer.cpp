@@ -64,6 +64,43 @@ std::size_t EscapeToBuffer(std::string_view text, char* out) {
         i += at + 1;
         o += at + 3;
     }
+    // The last bytes of a line, fewer than sixteen, are not taken a byte at a time: most lines
+    // end in such a remainder. When the sixteen bytes that end the line hold no bracket before
+    // the remainder, those bytes stand as they are just before it in `out`, so the block can
+    // be stored over them whole.
+    if (i < size && size >= 16) {
+        const std::size_t back = 16 - (size - i);
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + size - 16));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(bytes, bit1), closing)));
+        if (mask == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o - back), bytes);
+            return o + (size - i);
+        }
+    }
+    // Otherwise through a padded block.
+    if (i < size) {
+        char tail[32] = {};
+        const std::size_t left = size - i;
+        std::memcpy(tail, in + i, left);
+        std::size_t t = 0;
+        for (;;) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail + t));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), bytes);
+            auto mask = static_cast<unsigned>(
+                            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(bytes, bit1), closing))) &
+                        ((1u << (left - t)) - 1);
+            if (mask == 0) {
+                o += left - t;
+                break;
+            }
+            auto at = static_cast<std::size_t>(__builtin_ctz(mask));
+            std::memcpy(out + o + at, entity(tail[t + at]), 3);
+            t += at + 1;
+            o += at + 3;
+        }
+        i = size;
+    }
 #endif
     for (; i < size; ++i) {
         if (IsAngleBracket(in[i])) {

@@ -72,11 +72,14 @@ TEST(Escape, PagesGetLinesEscapedAsTheyAreCapturedWhateverTheirLengthAndTheBuffe
     std::vector<std::string> lines;
     std::uint32_t seed = 7;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    // The last variant puts a bracket here and there, so that a line's last sixteen bytes
+    // often hold none while an earlier part does.
     for (std::size_t length = 0; length < 80; ++length)
-        for (int variant = 0; variant < 4; ++variant) {
+        for (int variant = 0; variant < 5; ++variant) {
             std::string line;
             for (std::size_t i = 0; i < length; ++i)
-                line += "ab<>\x81\x3E\x82" "c"[next() % (variant == 0 ? 2 : 8)];
+                line += variant == 4 ? (next() % 24 == 0 ? '<' : 'a')
+                                     : "ab<>\x81\x3E\x82" "c"[next() % (variant == 0 ? 2 : 8)];
             lines.push_back(line);
         }
     for (std::size_t length : {21000, 21840, 21841, 30000, 70000})
