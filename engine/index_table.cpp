@@ -97,9 +97,6 @@ void WriteIndexRow(RunContext& run, std::uint64_t number, std::string_view pageN
     char digits[24];
     auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
     const PageEncoding pageCode = run.settings.PageCode;
-    // The link follows the name's bytes (the file system's); the link text shows its characters.
-    const std::string hrefName =
-        pageCode == PageEncoding::Utf8 ? std::string(pageName) : EncodeCp932(pageName);
 
     const bool html5 = IsHtml5(run);
     if (anchor.empty()) {
@@ -116,7 +113,7 @@ void WriteIndexRow(RunContext& run, std::uint64_t number, std::string_view pageN
     page.Write("</TD><TD>");
     WriteEscapedOr(page, capture.Date, "?\?/?\?/??");
     page.Write("</TD><TD><A HREF=\"");
-    page.Write(HrefOfPageName(hrefName, pageCode));
+    page.Write(PageHref(pageName, pageCode));
     page.Write("\">");
     if (!capture.Subject.empty())
         page.WriteEscaped(capture.Subject);
