@@ -12,6 +12,9 @@ enum class InputEncoding { Auto, Cp932, EucJp, Iso2022Jp, Utf8, Utf16 };
 // The encoding of every page written.
 enum class PageEncoding { ShiftJis, Utf8 };
 
+// The order of the rows of a mail archive's index (and of its child pages).
+enum class IndexOrderKind { Archive, Date, DateDescending };
+
 // The form of every page written: as pages have always been, or HTML5 with a style sheet.
 enum class PageFormKind { Classic, Html5 };
 
@@ -73,6 +76,12 @@ struct ConversionSettings {
     bool TextLinks = false;   // URLs and mail addresses in text lines become links
     PageFormKind PageForm = PageFormKind::Classic;
     bool ThreadIndex = false; // mail mode with splitting: a thread page beside the index page
+    // Mail mode: the headers each message's header block shows, names separated by commas.
+    std::string MailHeaders = "From,To,Cc,Date,Subject";
+    IndexOrderKind IndexOrder = IndexOrderKind::Archive; // mail mode with splitting
+    bool SaveAttachments = true; // mail mode: attachments saved beside the pages and linked
+    bool HideAddresses = false;  // mail mode: mail addresses shown without their domain
+    bool SearchIndex = false; // a search page and its index beside a page that holds an index
 
     bool operator==(const ConversionSettings&) const = default;
 };

@@ -9,6 +9,7 @@
 
 namespace quorvane::engine {
 
+class PageTextListener;
 class TextSources;
 
 // One output page being written, not yet in place: the file at its name keeps what it held
@@ -54,6 +55,7 @@ struct RunEnvironment {
     PageFiles* files = nullptr;          // nullptr: the real file system
     TextSources* sources = nullptr;      // nullptr: texts read as code page 932 bytes (ByteTextSources)
     std::function<std::tm()> localTime;  // empty: the local time of the system clock
+    PageTextListener* pageTexts = nullptr; // told the text of every listed page; nullptr: none
 };
 
 } // namespace quorvane::engine

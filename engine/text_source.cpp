@@ -45,6 +45,68 @@ public:
     }
 };
 
+// The texts of several inputs given one after the other, as the sources open them.
+class JoinedTextSource final : public TextSource {
+public:
+    JoinedTextSource(TextSources& sources, std::vector<std::string> paths,
+                     const TextOptions& options)
+        : sources_(sources), paths_(std::move(paths)), options_(options) {}
+
+    bool OpenFirst(int& error, std::size_t& failed) { return OpenAt(0, error, failed); }
+
+    bool Next(std::string_view& line) override {
+        while (current_) {
+            if (current_->Next(line))
+                return true;
+            if (current_->Error() != 0)
+                return false;
+            int error = 0;
+            std::size_t failed = 0;
+            if (!OpenAt(index_ + 1, error, failed)) {
+                error_ = error;
+                return false;
+            }
+        }
+        return false;
+    }
+    int Error() const override { return error_ != 0 ? error_ : current_ ? current_->Error() : 0; }
+    // The input in hand, or the one that could not be opened or read.
+    std::size_t Index() const { return index_; }
+    TextItem Item() const override { return current_ ? current_->Item() : TextItem::Line; }
+    const MessageInfo* Message() const override {
+        return current_ ? current_->Message() : nullptr;
+    }
+    const MessageInfo* Forwarded() const override {
+        return current_ ? current_->Forwarded() : nullptr;
+    }
+    const AttachmentInfo* Attachment() const override {
+        return current_ ? current_->Attachment() : nullptr;
+    }
+    bool ReadAttachment(const std::function<bool(std::string_view)>& take) override {
+        return current_ && current_->ReadAttachment(take);
+    }
+
+private:
+    // Opens input `index`, or ends the text when there is none.
+    bool OpenAt(std::size_t index, int& error, std::size_t& failed) {
+        current_.reset();
+        index_ = index;
+        if (index >= paths_.size())
+            return true;
+        current_ = sources_.Open(paths_[index], TextRole::Input, options_, error);
+        if (!current_)
+            failed = index;
+        return current_ != nullptr;
+    }
+
+    TextSources& sources_;
+    std::vector<std::string> paths_;
+    TextOptions options_;
+    std::unique_ptr<TextSource> current_;
+    std::size_t index_ = 0;
+    int error_ = 0;
+};
+
 } // namespace
 
 bool TextSources::CountLines(const std::string& path, TextRole role, const TextOptions& options,
@@ -63,6 +125,30 @@ bool TextSources::CountLines(const std::string& path, TextRole role, const TextO
 TextSources& ByteTextSources() {
     static ByteSources sources;
     return sources;
+}
+
+std::unique_ptr<TextSource> TextSources::OpenMail(const std::vector<std::string>& paths,
+                                                  const TextOptions& options, int& error,
+                                                  std::size_t& failed) {
+    auto source = std::make_unique<JoinedTextSource>(*this, paths, options);
+    if (!source->OpenFirst(error, failed))
+        return nullptr;
+    return source;
+}
+
+bool TextSources::CountMessages(const std::vector<std::string>& paths, const TextOptions& options,
+                                std::int64_t& count, int& error, std::size_t& failed) {
+    std::unique_ptr<TextSource> source = OpenMail(paths, options, error, failed);
+    if (!source)
+        return false;
+    count = 0;
+    std::string_view line;
+    while (source->Next(line))
+        count += source->Item() == TextItem::Message ? 1 : 0;
+    error = source->Error();
+    if (const auto* joined = dynamic_cast<const JoinedTextSource*>(source.get()))
+        failed = joined->Index();
+    return error == 0;
 }
 
 } // namespace quorvane::engine
