@@ -45,6 +45,9 @@ public:
     // The run was refused or failed. One call per run; each "\n" in `message` starts a new
     // line.
     virtual void ReportError(const std::string& message) = 0;
+    // Something of an input could not be shown as it stands (a mail part cut off, say); a
+    // notice line in the page says so too. The run goes on. Any number of calls per run.
+    virtual void Warn(const std::string& message) { (void)message; }
 };
 
 } // namespace quorvane::engine
