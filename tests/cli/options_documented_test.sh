@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every long option that `quorvane-convert --help` names is documented in each file given (the
-# manual pages and the bash completion), so that an option added to the program without its
+# manual pages, the bash completion and the README), so that an option added to the program without its
 # documentation fails here. The options come from --help itself, whatever set the build has.
 #   options_documented_test.sh PROGRAM FILE...
 set -euo pipefail
