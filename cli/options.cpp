@@ -129,9 +129,8 @@ std::string Choose(const NamedValue<Value> (&values)[N], std::string_view option
 
 // A header's name as a message writes it: printable ASCII but the colon (RFC 5322).
 bool IsHeaderName(std::string_view name) {
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return c > ' ' && c < 0x7F && c != ':';
-    });
+    return !name.empty() && std::all_of(name.begin(), name.end(),
+                                        [](char c) { return c > ' ' && c < 0x7F && c != ':'; });
 }
 
 // Sets `target` to a list of header names separated by commas, blanks around a name allowed

@@ -54,9 +54,9 @@ enum class ListField {
 
 // The settings chosen from a drop-down list, kept as the index of the choice.
 enum class ChoiceField {
-    InputCode, // 0 automatic, 1 CP932, 2 EUC-JP, 3 ISO-2022-JP, 4 UTF-8, 5 UTF-16
-    PageCode,  // 0 Shift_JIS, 1 UTF-8
-    PageForm,  // 0 as pages have always been, 1 HTML5
+    InputCode,  // 0 automatic, 1 CP932, 2 EUC-JP, 3 ISO-2022-JP, 4 UTF-8, 5 UTF-16
+    PageCode,   // 0 Shift_JIS, 1 UTF-8
+    PageForm,   // 0 as pages have always been, 1 HTML5
     IndexOrder, // 0 archive order, 1 oldest first, 2 newest first
 };
 

@@ -50,11 +50,9 @@ public:
     // The family name of the chosen font, as a page's FONT FACE line can use it (no foundry);
     // nothing when the user cancelled. The dialog opens on `currentFace`, the face name the
     // field holds, or on the window's font when that is empty or not installed.
-    [[nodiscard]] virtual std::optional<QString> ChooseFontName(QWidget* parent,
-                                                                const QString& title,
-                                                                const QString& currentFace,
-                                                                unsigned options,
-                                                                int helpContext) = 0;
+    [[nodiscard]] virtual std::optional<QString>
+    ChooseFontName(QWidget* parent, const QString& title, const QString& currentFace,
+                   unsigned options, int helpContext) = 0;
     // The chosen colour as a number with red in bits 0-7, green in bits 8-15 and blue in bits
     // 16-23; nothing when the user cancelled.
     [[nodiscard]] virtual std::optional<std::uint32_t>

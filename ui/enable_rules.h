@@ -88,7 +88,7 @@ struct ExtensionState {
 // index to search from. A disabled box keeps its tick.
 struct ExtensionEnables {
     bool charsetMetaPinned = false; // CharsetMeta shows ticked and is disabled
-    bool mail = false;       // MailHeaders (grey when disabled), SaveAttachments, HideAddresses
+    bool mail = false; // MailHeaders (grey when disabled), SaveAttachments, HideAddresses
     bool threadIndex = false;
     bool indexOrder = false;
     bool searchIndex = false;

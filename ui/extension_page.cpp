@@ -44,8 +44,9 @@ ExtensionPage::ExtensionPage(QWidget* tabControl) : TabPage(tabControl) {
     mailHeaders = AddEntry(mail, "MailHeaders", {144, 40, 329, 18});
     mailHeadersLabel =
         AddLabelFor(mail, "Label26", "表示するヘッダー(&D)", {24, 41, 117, 17}, mailHeaders);
-    indexOrder = AddDropDown(mail, "IndexOrder", {"アーカイブの順", "日付の古い順", "日付の新しい順"},
-                             {144, 64, 129, 21});
+    indexOrder =
+        AddDropDown(mail, "IndexOrder", {"アーカイブの順", "日付の古い順", "日付の新しい順"},
+                    {144, 64, 129, 21});
     indexOrderLabel =
         AddLabelFor(mail, "Label27", "目次の並び順(&O)", {24, 66, 117, 17}, indexOrder);
     threadIndex =
@@ -62,8 +63,7 @@ ExtensionPage::ExtensionPage(QWidget* tabControl) : TabPage(tabControl) {
                          {8, 40, 465, 17}, false);
     pageForm = AddDropDown(pages, "PageForm", {"従来の形式", "HTML5"}, {96, 64, 153, 21});
     AddLabelFor(pages, "Label24", "ページの形式(&F)", {8, 66, 85, 17}, pageForm);
-    searchIndex =
-        AddCheck(pages, "SearchIndex", "検索ページを作る(&Q)", {264, 66, 209, 17}, false);
+    searchIndex = AddCheck(pages, "SearchIndex", "検索ページを作る(&Q)", {264, 66, 209, 17}, false);
 
     QLabel* hint = AddLabel(
         page, "Label25", "既定のままなら、Shift_JIS のテキストからこれまでと同じページを作ります。",

@@ -125,8 +125,9 @@ void MainWindow::RefreshSpecial() {
 void MainWindow::RefreshExtension() {
     ExtensionPage& page = *extensionPage_;
     ExtensionState state;
-    state.utf8Pages = settings::ChoiceAt(settings::kPageCodeChoices, page.pageCode->currentIndex()) ==
-                      engine::PageEncoding::Utf8;
+    state.utf8Pages =
+        settings::ChoiceAt(settings::kPageCodeChoices, page.pageCode->currentIndex()) ==
+        engine::PageEncoding::Utf8;
     state.mailMode = page.mailMode->isChecked();
     state.autoSplit = textPage_->autoSepCheck->isChecked();
     state.splitMarker = IsFilled(specialPage_->sepCheckText);

@@ -245,8 +245,7 @@ void QtDialogService::ShowError(QWidget* parent, const QString& message) {
 
 void QtDialogService::ShowWarning(QWidget* parent, const QString& message) {
     Beep(Sound::Exclamation);
-    QMessageBox box(QMessageBox::Warning, kCaption, MessageLines(message), QMessageBox::Ok,
-                    parent);
+    QMessageBox box(QMessageBox::Warning, kCaption, MessageLines(message), QMessageBox::Ok, parent);
     ShowAsWritten(box);
     box.exec();
 }

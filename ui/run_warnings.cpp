@@ -31,7 +31,8 @@ QString RunWarnings::Message() const {
     QString message = QStringLiteral("変換中に %1 件の注意がありました。\n\n").arg(count_);
     message += listed_.join(QLatin1Char('\n'));
     if (count_ > static_cast<std::size_t>(listed_.size()))
-        message += QStringLiteral("\n…ほか %1 件").arg(count_ - static_cast<std::size_t>(listed_.size()));
+        message +=
+            QStringLiteral("\n…ほか %1 件").arg(count_ - static_cast<std::size_t>(listed_.size()));
     return message;
 }
 

@@ -1,10 +1,10 @@
 #include "ui/whole_entries.h"
 
 #include <QHelpEvent>
-#include <QScreen>
-#include <QTextLayout>
 #include <QListWidget>
+#include <QScreen>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
@@ -42,7 +42,8 @@ QString WholeEntryToolTip(const QString& text, const QWidget* view) {
     QStringList escaped;
     for (const QString& line : lines)
         escaped.append(line.toHtmlEscaped());
-    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(escaped.join(QStringLiteral("<br>")));
+    return QStringLiteral("<p style='white-space:pre'>%1</p>")
+        .arg(escaped.join(QStringLiteral("<br>")));
 }
 
 class WholeEntryTips final : public QStyledItemDelegate {
@@ -57,8 +58,7 @@ public:
         int width = sizeHint(option, index).width();
         bool cut = option.rect.left() < 0 || option.rect.left() + width > view->viewport()->width();
         if (cut)
-            QToolTip::showText(event->globalPos(),
-                               WholeEntryToolTip(index.data().toString(), view),
+            QToolTip::showText(event->globalPos(), WholeEntryToolTip(index.data().toString(), view),
                                view->viewport(), option.rect);
         else
             QToolTip::hideText();

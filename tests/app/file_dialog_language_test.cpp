@@ -81,8 +81,9 @@ private slots:
             dialog.reject();
         });
         ui::QtDialogService dialogs;
-        QVERIFY(dialogs.OpenFileDialog(nullptr, {QStringLiteral("ファイルを開く"),
-                                                 QStringLiteral("すべてのﾌｧｲﾙ (*.*)|*.*"), 0, 0})
+        QVERIFY(dialogs
+                    .OpenFileDialog(nullptr, {QStringLiteral("ファイルを開く"),
+                                              QStringLiteral("すべてのﾌｧｲﾙ (*.*)|*.*"), 0, 0})
                     .isEmpty());
 
         QCOMPARE(headers.size(), 4);

@@ -105,8 +105,8 @@ private slots:
         QTest::addColumn<ExtensionEnables>("expected");
         // utf8Pages, mailMode, autoSplit, splitMarker, fileCount, joinTicked
         // charsetMetaPinned, mail, threadIndex, indexOrder, searchIndex
-        QTest::newRow("first start") << ExtensionState{false, false, false, true, 0, true}
-                                     << ExtensionEnables{};
+        QTest::newRow("first start")
+            << ExtensionState{false, false, false, true, 0, true} << ExtensionEnables{};
         QTest::newRow("UTF-8 pages pin the charset")
             << ExtensionState{true, false, false, true, 1, true}
             << ExtensionEnables{true, false, false, false, false};
@@ -116,8 +116,9 @@ private slots:
         QTest::newRow("split mail has an index, in an order")
             << ExtensionState{false, true, true, false, 1, true}
             << ExtensionEnables{true, true, true, true, true};
-        QTest::newRow("split text has an index") << ExtensionState{false, false, true, true, 1, true}
-                                                 << ExtensionEnables{false, false, false, false, true};
+        QTest::newRow("split text has an index")
+            << ExtensionState{false, false, true, true, 1, true}
+            << ExtensionEnables{false, false, false, false, true};
         QTest::newRow("text without a marker is not split")
             << ExtensionState{false, false, true, false, 1, true} << ExtensionEnables{};
         QTest::newRow("a page per input has an index")

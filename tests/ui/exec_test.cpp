@@ -140,8 +140,8 @@ private slots:
             QCOMPARE(f.window.CurrentSettings().InputCode, input.code);
         }
 
-        for (const char* name : {"MailMode", "ThreadIndex", "NavLinks", "TextLinks", "HideAddresses",
-                                 "SearchIndex"})
+        for (const char* name :
+             {"MailMode", "ThreadIndex", "NavLinks", "TextLinks", "HideAddresses", "SearchIndex"})
             f.Find<QCheckBox>(name)->setChecked(true);
         f.Find<QCheckBox>("SaveAttachments")->setChecked(false);
         f.Entry("MailHeaders")->setText(QStringLiteral("Subject, X-Mailer"));

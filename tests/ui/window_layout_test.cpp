@@ -123,11 +123,11 @@ private slots:
         auto* tabs = f.Find<QTabWidget>("SSTab1");
         tabs->setCurrentIndex(5);
         QWidget* page = tabs->currentWidget();
-        const char* controls[] = {"Label22",     "InputCode", "Label23",         "PageCode",
-                                  "CharsetMeta", "MailMode",  "Label26",         "MailHeaders",
-                                  "Label27",     "IndexOrder", "ThreadIndex",    "SaveAttachments",
-                                  "HideAddresses", "NavLinks", "TextLinks",      "Label24",
-                                  "PageForm",    "SearchIndex", "Label25"};
+        const char* controls[] = {"Label22",       "InputCode",   "Label23",     "PageCode",
+                                  "CharsetMeta",   "MailMode",    "Label26",     "MailHeaders",
+                                  "Label27",       "IndexOrder",  "ThreadIndex", "SaveAttachments",
+                                  "HideAddresses", "NavLinks",    "TextLinks",   "Label24",
+                                  "PageForm",      "SearchIndex", "Label25"};
         QList<QRect> placed;
         for (const char* name : controls) {
             QWidget* control = f.Find(name);
