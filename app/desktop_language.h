@@ -12,8 +12,10 @@ void AdoptDesktopLocale();
 
 // Installs Qt's own Japanese translation (qtbase_ja.qm from Qt's translations folder), so that
 // the standard buttons and dialogs speak the window's language whatever the desktop's: message
-// boxes read はい/いいえ, and the file, colour and font dialogs are Japanese too. Returns false,
-// leaving Qt's English texts, when the translation is not installed.
+// boxes read はい/いいえ, and the file, colour and font dialogs are Japanese too. The program's
+// locale becomes Japanese as well, for what Qt writes in a locale's form (a file's type, size and
+// date in the file dialogs); the C library keeps the desktop's (see AdoptDesktopLocale).
+// Returns false, leaving Qt's English texts, when the translation is not installed.
 bool InstallQtJapanese(QCoreApplication& application);
 
 } // namespace quorvane::app

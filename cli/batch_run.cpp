@@ -33,6 +33,11 @@ void OverrideFileChoices(const Options& options, engine::ConversionSettings& set
     settings.NavLinks = settings.NavLinks || options.navLinks;
     settings.TextLinks = settings.TextLinks || options.textLinks;
     settings.ThreadIndex = settings.ThreadIndex || options.threadIndex;
+    settings.MailHeaders = options.mailHeaders.value_or(settings.MailHeaders);
+    settings.IndexOrder = options.indexOrder.value_or(settings.IndexOrder);
+    settings.SaveAttachments = options.saveAttachments.value_or(settings.SaveAttachments);
+    settings.HideAddresses = settings.HideAddresses || options.hideAddresses;
+    settings.SearchIndex = settings.SearchIndex || options.search;
 }
 
 // The settings of the file the options name (or the user's own, or none), with the choices

@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -25,6 +26,12 @@ enum class Id {
     TextLinks,
     PageForm,
     ThreadIndex,
+    MailHeaders,
+    IndexOrder,
+    Attachments,
+    NoAttachments,
+    HideAddresses,
+    Search,
     Quiet,
     Help,
     Version,
@@ -37,7 +44,7 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 21> kOptions{{
+constexpr std::array<OptionSpec, 27> kOptions{{
     {Id::Output, 'o', "output", true},
     {Id::Title, 't', "title", true},
     {Id::Join, 0, "join", false},
@@ -56,6 +63,12 @@ constexpr std::array<OptionSpec, 21> kOptions{{
     {Id::TextLinks, 0, "text-links", false},
     {Id::PageForm, 0, "page-form", true},
     {Id::ThreadIndex, 0, "thread-index", false},
+    {Id::MailHeaders, 0, "mail-headers", true},
+    {Id::IndexOrder, 0, "index-order", true},
+    {Id::Attachments, 0, "attachments", false},
+    {Id::NoAttachments, 0, "no-attachments", false},
+    {Id::HideAddresses, 0, "hide-addresses", false},
+    {Id::Search, 0, "search", false},
     {Id::Quiet, 'q', "quiet", false},
     {Id::Help, 'h', "help", false},
     {Id::Version, 0, "version", false},
@@ -91,6 +104,10 @@ constexpr NamedValue<engine::PageEncoding> kPageEncodings[] = {
     {"shift_jis", engine::PageEncoding::ShiftJis}, {"utf-8", engine::PageEncoding::Utf8}};
 constexpr NamedValue<engine::PageFormKind> kPageForms[] = {
     {"classic", engine::PageFormKind::Classic}, {"html5", engine::PageFormKind::Html5}};
+constexpr NamedValue<engine::IndexOrderKind> kIndexOrders[] = {
+    {"archive", engine::IndexOrderKind::Archive},
+    {"date", engine::IndexOrderKind::Date},
+    {"date-desc", engine::IndexOrderKind::DateDescending}};
 
 // Sets `target` to the value named `value`, or explains which values `option` takes:
 //   "invalid argument 'maybe' for '--overwrite' (use ask, yes or no)"
@@ -108,6 +125,32 @@ std::string Choose(const NamedValue<Value> (&values)[N], std::string_view option
         names.append(i == 0 ? "" : i + 1 == N ? " or " : ", ").append(values[i].name);
     return "invalid argument '" + value + "' for '--" + std::string(option) + "' (use " + names +
            ")";
+}
+
+// A header's name as a message writes it: printable ASCII but the colon (RFC 5322).
+bool IsHeaderName(std::string_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(),
+                                        [](char c) { return c > ' ' && c < 0x7F && c != ':'; });
+}
+
+// Sets `target` to a list of header names separated by commas, blanks around a name allowed
+// ("From, To"), or explains what a name may hold. An empty list is a list: no header shows.
+std::string ChooseHeaders(std::string_view option, const std::string& value,
+                          std::optional<std::string>& target) {
+    for (std::size_t start = 0; start <= value.size() && !value.empty();) {
+        std::size_t comma = std::min(value.find(',', start), value.size());
+        std::string_view name = std::string_view(value).substr(start, comma - start);
+        const std::size_t first = name.find_first_not_of(" \t");
+        name = first == std::string_view::npos
+                   ? std::string_view()
+                   : name.substr(first, name.find_last_not_of(" \t") - first + 1);
+        if (!IsHeaderName(name))
+            return "invalid argument '" + value + "' for '--" + std::string(option) +
+                   "' (use header names separated by commas, such as From,To,Cc,Date,Subject)";
+        start = comma + 1;
+    }
+    target = value;
+    return "";
 }
 
 // Applies one option; returns an error text or "".
@@ -162,6 +205,22 @@ std::string Apply(Options& options, const OptionSpec& spec, const std::string& v
         return Choose(kPageForms, spec.longName, value, options.pageForm);
     case Id::ThreadIndex:
         options.threadIndex = true;
+        break;
+    case Id::MailHeaders:
+        return ChooseHeaders(spec.longName, value, options.mailHeaders);
+    case Id::IndexOrder:
+        return Choose(kIndexOrders, spec.longName, value, options.indexOrder);
+    case Id::Attachments:
+        options.saveAttachments = true;
+        break;
+    case Id::NoAttachments:
+        options.saveAttachments = false;
+        break;
+    case Id::HideAddresses:
+        options.hideAddresses = true;
+        break;
+    case Id::Search:
+        options.search = true;
         break;
     case Id::Quiet:
         options.quiet = true;
@@ -312,6 +371,22 @@ std::string UsageText() {
            "                            (default: classic)\n"
            "      --thread-index        with --mail and --split, a page of the messages by\n"
            "                            thread beside the index page\n"
+           "      --mail-headers=LIST   with --mail, the headers each message shows, names\n"
+           "                            separated by commas\n"
+           "                            (default: From,To,Cc,Date,Subject)\n"
+           "      --index-order=archive|date|date-desc\n"
+           "                            with --mail and --split, the order of the index,\n"
+           "                            the thread page and the links between the\n"
+           "                            messages' pages (default: archive)\n"
+           "      --attachments | --no-attachments  with --mail, save attachments beside the\n"
+           "                            pages under NAME-files/ and link them, or only list\n"
+           "                            them (default: save)\n"
+           "      --hide-addresses      with --mail, show mail addresses without their\n"
+           "                            domain (taro@...) and link none of them\n"
+           "      --search              a search page NAME-search.htm beside a page that\n"
+           "                            holds an index (with --split, or one page per\n"
+           "                            input), and a search box on the index; it works\n"
+           "                            from a local folder too, with JavaScript\n"
            "\n"
            "Prints every page written, the main page first. Each page replaces the old one\n"
            "only when it is complete; an interrupted or failed run leaves the main page as\n"

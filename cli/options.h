@@ -30,6 +30,11 @@ struct Options {
     bool textLinks = false;                             // --text-links
     std::optional<engine::PageFormKind> pageForm;       // --page-form=
     bool threadIndex = false;                           // --thread-index
+    std::optional<std::string> mailHeaders;             // --mail-headers=
+    std::optional<engine::IndexOrderKind> indexOrder;   // --index-order=
+    std::optional<bool> saveAttachments;                // --attachments / --no-attachments
+    bool hideAddresses = false;                         // --hide-addresses
+    bool search = false;                                // --search
     OverwriteAnswer overwrite = OverwriteAnswer::Ask;
     bool quiet = false;
     bool help = false;

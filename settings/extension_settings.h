@@ -14,7 +14,7 @@ namespace quorvane::settings {
 // other section, so that a file written before these settings existed keeps its bytes and an
 // older copy of the program, which knows nothing of the section, leaves it alone.
 
-// The choices of the three drop-downs in the order of their lists. The index of a choice is
+// The choices of the four drop-downs in the order of their lists. The index of a choice is
 // what the window shows and what the settings file keeps.
 inline constexpr std::array kInputCodeChoices{
     engine::InputEncoding::Auto,      engine::InputEncoding::Cp932, engine::InputEncoding::EucJp,
@@ -24,6 +24,9 @@ inline constexpr std::array kPageCodeChoices{engine::PageEncoding::ShiftJis,
                                              engine::PageEncoding::Utf8};
 inline constexpr std::array kPageFormChoices{engine::PageFormKind::Classic,
                                              engine::PageFormKind::Html5};
+inline constexpr std::array kIndexOrderChoices{engine::IndexOrderKind::Archive,
+                                               engine::IndexOrderKind::Date,
+                                               engine::IndexOrderKind::DateDescending};
 
 // The choice at `index` of a drop-down's list, the first for an index that names none.
 //   ChoiceAt(kPageCodeChoices, 1) == engine::PageEncoding::Utf8
@@ -35,22 +38,27 @@ template <typename Choice, std::size_t N>
                : choices[0];
 }
 
-// Fills the eight extension fields from section "Extension" of `document`, in the order of
+// Fills the thirteen extension fields from section "Extension" of `document`, in the order of
 // its keys: `InputCode`, `PageCode`, `CharsetMeta`, `MailMode`, `NavLinks`, `TextLinks`,
-// `PageForm`, `ThreadIndex`. A missing section or key gives the default (the first choice of a
-// drop-down, a clear check box). A choice must be a whole number from 0 to one below the
-// number of choices; anything else (a number out of range, "1.5", "utf-8") reads as the
-// default. A check box is ticked only by a value that reads as 1, as the other check values.
+// `PageForm`, `ThreadIndex`, `MailHeaders`, `IndexOrder`, `SaveAttachments`, `HideAddresses`,
+// `SearchIndex`. A missing section or key gives the field's default, as a record made afresh
+// has it (the first choice of a drop-down; a clear check box but for `SaveAttachments`, which
+// is ticked; `MailHeaders` "From,To,Cc,Date,Subject"), so that a file written before a key
+// existed reads as before. A choice must be a whole number from 0 to one below the number of
+// choices; anything else (a number out of range, "1.5", "utf-8") reads as the default. A check
+// box is ticked only by a value that reads as 1, as the other check values. A text is taken
+// as it stands, an empty one too.
 //   [Extension] PageCode=1 InputCode=9  ->  UTF-8 pages, automatic detection
 void ReadExtensionSettings(SettingsFields& fields, const ProfileDocument& document);
 
-// Writes the eight extension fields into section "Extension" of `document`, in the order of
-// its keys: the choices as their index ("0", "4"), the check boxes as "0" or "1". A document
-// without the section gains it at its end.
+// Writes the thirteen extension fields into section "Extension" of `document`, in the order of
+// its keys: the choices as their index ("0", "4"), the check boxes as "0" or "1", the text as
+// it stands. A document without the section gains it at its end; one written before the later
+// keys existed gains them at the section's end, its other lines left as they were.
 void WriteExtensionSettings(const SettingsFields& fields, ProfileDocument& document);
 
-// Copies the eight extension fields from one holder of settings to another, for instance from
-// the window into the record a run takes.
+// Copies the thirteen extension fields from one holder of settings to another, for instance
+// from the window into the record a run takes.
 void CopyExtensionSettings(const SettingsFields& from, SettingsFields& to);
 
 } // namespace quorvane::settings

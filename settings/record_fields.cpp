@@ -28,6 +28,7 @@ std::string Record::*TextMember(TextField field) {
     case TextField::SendNameTitle: return &Record::SendNameTitle;
     case TextField::SepCheckText: return &Record::SepCheckText;
     case TextField::ChildFileName: return &Record::ChildFileName;
+    case TextField::MailHeaders: return &Record::MailHeaders;
     }
     return &Record::FileSepText; // not reached: every enumerator is handled above
 }
@@ -42,6 +43,9 @@ bool Record::*CheckMember(CheckField field) {
     case CheckField::NavLinks: return &Record::NavLinks;
     case CheckField::TextLinks: return &Record::TextLinks;
     case CheckField::ThreadIndex: return &Record::ThreadIndex;
+    case CheckField::SaveAttachments: return &Record::SaveAttachments;
+    case CheckField::HideAddresses: return &Record::HideAddresses;
+    case CheckField::SearchIndex: return &Record::SearchIndex;
     }
     return &Record::FileAddCheck;
 }
@@ -88,6 +92,9 @@ void RecordFields::SetChoice(ChoiceField field, int index) {
     case ChoiceField::PageForm:
         record_.PageForm = ChoiceAt(kPageFormChoices, index);
         break;
+    case ChoiceField::IndexOrder:
+        record_.IndexOrder = ChoiceAt(kIndexOrderChoices, index);
+        break;
     }
 }
 
@@ -96,6 +103,7 @@ int RecordFields::Choice(ChoiceField field) const {
     case ChoiceField::InputCode: return IndexOf(kInputCodeChoices, record_.InputCode);
     case ChoiceField::PageCode: return IndexOf(kPageCodeChoices, record_.PageCode);
     case ChoiceField::PageForm: return IndexOf(kPageFormChoices, record_.PageForm);
+    case ChoiceField::IndexOrder: return IndexOf(kIndexOrderChoices, record_.IndexOrder);
     }
     return 0;
 }

@@ -23,6 +23,7 @@ std::string_view FieldName(TextField field) {
     case TextField::SendNameTitle: return "SendNameTitle";
     case TextField::SepCheckText: return "SepCheckText";
     case TextField::ChildFileName: return "ChildFileName";
+    case TextField::MailHeaders: return "MailHeaders";
     }
     return {};
 }
@@ -37,6 +38,9 @@ std::string_view FieldName(CheckField field) {
     case CheckField::NavLinks: return "NavLinks";
     case CheckField::TextLinks: return "TextLinks";
     case CheckField::ThreadIndex: return "ThreadIndex";
+    case CheckField::SaveAttachments: return "SaveAttachments";
+    case CheckField::HideAddresses: return "HideAddresses";
+    case CheckField::SearchIndex: return "SearchIndex";
     }
     return {};
 }
@@ -59,6 +63,7 @@ std::string_view FieldName(ChoiceField field) {
     case ChoiceField::InputCode: return "InputCode";
     case ChoiceField::PageCode: return "PageCode";
     case ChoiceField::PageForm: return "PageForm";
+    case ChoiceField::IndexOrder: return "IndexOrder";
     }
     return {};
 }
@@ -68,6 +73,7 @@ int ChoiceCount(ChoiceField field) {
     case ChoiceField::InputCode: return static_cast<int>(kInputCodeChoices.size());
     case ChoiceField::PageCode: return static_cast<int>(kPageCodeChoices.size());
     case ChoiceField::PageForm: return static_cast<int>(kPageFormChoices.size());
+    case ChoiceField::IndexOrder: return static_cast<int>(kIndexOrderChoices.size());
     }
     return 1;
 }

@@ -25,6 +25,7 @@ enum class TextField {
     SendNameTitle,
     SepCheckText,
     ChildFileName,
+    MailHeaders,
 };
 
 enum class CheckField {
@@ -36,6 +37,9 @@ enum class CheckField {
     NavLinks,
     TextLinks,
     ThreadIndex,
+    SaveAttachments,
+    HideAddresses,
+    SearchIndex,
 };
 
 enum class ListField {
@@ -50,9 +54,10 @@ enum class ListField {
 
 // The settings chosen from a drop-down list, kept as the index of the choice.
 enum class ChoiceField {
-    InputCode, // 0 automatic, 1 CP932, 2 EUC-JP, 3 ISO-2022-JP, 4 UTF-8, 5 UTF-16
-    PageCode,  // 0 Shift_JIS, 1 UTF-8
-    PageForm,  // 0 as pages have always been, 1 HTML5
+    InputCode,  // 0 automatic, 1 CP932, 2 EUC-JP, 3 ISO-2022-JP, 4 UTF-8, 5 UTF-16
+    PageCode,   // 0 Shift_JIS, 1 UTF-8
+    PageForm,   // 0 as pages have always been, 1 HTML5
+    IndexOrder, // 0 archive order, 1 oldest first, 2 newest first
 };
 
 // How many choices a drop-down offers; an index from 0 to one below this is valid.

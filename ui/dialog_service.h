@@ -47,9 +47,12 @@ public:
     // The full path chosen for saving; empty when the user cancelled.
     [[nodiscard]] virtual QString SaveFileDialog(QWidget* parent,
                                                  const FileDialogRequest& request) = 0;
-    // The face name of the chosen font; nothing when the user cancelled.
+    // The family name of the chosen font, as a page's FONT FACE line can use it (no foundry);
+    // nothing when the user cancelled. The dialog opens on `currentFace`, the face name the
+    // field holds, or on the window's font when that is empty or not installed.
     [[nodiscard]] virtual std::optional<QString>
-    ChooseFontName(QWidget* parent, const QString& title, unsigned options, int helpContext) = 0;
+    ChooseFontName(QWidget* parent, const QString& title, const QString& currentFace,
+                   unsigned options, int helpContext) = 0;
     // The chosen colour as a number with red in bits 0-7, green in bits 8-15 and blue in bits
     // 16-23; nothing when the user cancelled.
     [[nodiscard]] virtual std::optional<std::uint32_t>
@@ -58,6 +61,9 @@ public:
     // The error box: the stop sound, then a message with the stop icon, one OK button and the
     // caption "Quorvane".
     virtual void ShowError(QWidget* parent, const QString& message) = 0;
+    // A notice that needs no answer (what a run could not show as it stands): the exclamation
+    // sound, then a message with the warning icon, one OK button and the caption "Quorvane".
+    virtual void ShowWarning(QWidget* parent, const QString& message) = 0;
     // A question before something is lost or replaced: `sound`, then the stop icon, Yes and No
     // with No the default, the caption "Quorvane". Each CR or LF of `message` starts a new line.
     [[nodiscard]] virtual bool AskYesNo(QWidget* parent, const QString& message, Sound sound) = 0;

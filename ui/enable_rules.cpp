@@ -36,8 +36,20 @@ FileListEnables FileListRule(const FileListState& state) {
     return enables;
 }
 
-ExtensionEnables ExtensionRule(bool utf8Pages, bool mailMode) {
-    return {utf8Pages, mailMode};
+bool WritesIndex(const ExtensionState& state) {
+    bool splits = state.autoSplit && (state.mailMode || state.splitMarker);
+    bool pagePerInput = state.fileCount >= 2 && !state.joinTicked;
+    return splits || pagePerInput;
+}
+
+ExtensionEnables ExtensionRule(const ExtensionState& state) {
+    ExtensionEnables enables;
+    enables.charsetMetaPinned = state.utf8Pages || state.mailMode;
+    enables.mail = state.mailMode;
+    enables.threadIndex = state.mailMode;
+    enables.indexOrder = state.mailMode && state.autoSplit;
+    enables.searchIndex = WritesIndex(state);
+    return enables;
 }
 
 } // namespace quorvane::ui

@@ -65,16 +65,37 @@ struct FileListEnables {
 
 [[nodiscard]] FileListEnables FileListRule(const FileListState& state);
 
-// The extension tab. UTF-8 pages always declare their charset, so the charset box is held
-// ticked and cannot be changed while they are chosen (the user's own choice comes back with
-// Shift_JIS pages); a thread index is built only from mail.
+// What the extension tab's rules read: its own choices, and what the run will write, which the
+// first and fifth tabs decide.
+struct ExtensionState {
+    bool utf8Pages = false;
+    bool mailMode = false;
+    bool autoSplit = false;   // AutoSepCheck ticked
+    bool splitMarker = false; // SepCheckText filled: text is split only at a marker
+    int fileCount = 0;        // FileList entries
+    bool joinTicked = true;   // FileAddCheck
+};
+
+// Whether a run with these settings writes an index: child pages of split texts (mail is split
+// one page a message, text at the marker), or one page per input when two or more are not
+// joined.
+[[nodiscard]] bool WritesIndex(const ExtensionState& state);
+
+// The extension tab. UTF-8 pages and mail pages always declare their charset, so the charset
+// box is held ticked and cannot be changed while either is chosen (the user's own choice comes
+// back with Shift_JIS text pages). The mail controls apply to mail only; the index order only
+// where mail is split into pages listed in an index; a search page only where there is an
+// index to search from. A disabled box keeps its tick.
 struct ExtensionEnables {
     bool charsetMetaPinned = false; // CharsetMeta shows ticked and is disabled
-    bool threadIndex = false;       // ThreadIndex may be changed (it keeps its tick either way)
+    bool mail = false; // MailHeaders (grey when disabled), SaveAttachments, HideAddresses
+    bool threadIndex = false;
+    bool indexOrder = false;
+    bool searchIndex = false;
 
     bool operator==(const ExtensionEnables&) const = default;
 };
 
-[[nodiscard]] ExtensionEnables ExtensionRule(bool utf8Pages, bool mailMode);
+[[nodiscard]] ExtensionEnables ExtensionRule(const ExtensionState& state);
 
 } // namespace quorvane::ui

@@ -62,7 +62,11 @@ MainWindow::MainWindow(DialogService& dialogs, ShellServices& shell, QWidget* pa
     RefreshAll();
 }
 
-MainWindow::~MainWindow() = default;
+// The file list's model empties itself as the pages are destroyed, after the window's own parts:
+// it must not apply a rule to them then.
+MainWindow::~MainWindow() {
+    disconnect(textPage_->fileList->model(), nullptr, this, nullptr);
+}
 
 void MainWindow::CreateListGroups() {
     TextFilePage& text = *textPage_;
@@ -143,15 +147,26 @@ void MainWindow::ConnectFieldEvents() {
 
     // Every extension setting is input, as the title and the files are.
     ExtensionPage& extension = *extensionPage_;
-    for (QComboBox* choice : {extension.inputCode, extension.pageCode, extension.pageForm})
+    for (QComboBox* choice :
+         {extension.inputCode, extension.pageCode, extension.pageForm, extension.indexOrder})
         connect(choice, &QComboBox::currentIndexChanged, this, &MainWindow::MarkInputPending);
     for (QCheckBox* check : std::initializer_list<QCheckBox*>{
              extension.charsetMeta, extension.mailMode, extension.threadIndex, extension.navLinks,
-             extension.textLinks})
+             extension.textLinks, extension.saveAttachments, extension.hideAddresses,
+             extension.searchIndex})
         connect(check, &QCheckBox::toggled, this, &MainWindow::MarkInputPending);
+    connect(extension.mailHeaders, &QLineEdit::textChanged, this, &MainWindow::MarkInputPending);
+
+    // The extension tab's rules read what the run will write, which the other tabs decide too.
     connect(extension.pageCode, &QComboBox::currentIndexChanged, this,
             &MainWindow::RefreshExtension);
-    connect(extension.mailMode, &QCheckBox::toggled, this, &MainWindow::RefreshExtension);
+    for (QCheckBox* check : {extension.mailMode, text.autoSepCheck, text.fileAddCheck})
+        connect(check, &QCheckBox::toggled, this, &MainWindow::RefreshExtension);
+    connect(special.sepCheckText, &QLineEdit::textChanged, this, &MainWindow::RefreshExtension);
+    QAbstractItemModel* files = text.fileList->model();
+    for (auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(files, change, this, &MainWindow::RefreshExtension);
+    connect(files, &QAbstractItemModel::modelReset, this, &MainWindow::RefreshExtension);
 }
 
 void MainWindow::ConnectCommands() {

@@ -124,12 +124,25 @@ void MainWindow::RefreshSpecial() {
 
 void MainWindow::RefreshExtension() {
     ExtensionPage& page = *extensionPage_;
-    bool utf8Pages =
+    ExtensionState state;
+    state.utf8Pages =
         settings::ChoiceAt(settings::kPageCodeChoices, page.pageCode->currentIndex()) ==
         engine::PageEncoding::Utf8;
-    ExtensionEnables enables = ExtensionRule(utf8Pages, page.mailMode->isChecked());
+    state.mailMode = page.mailMode->isChecked();
+    state.autoSplit = textPage_->autoSepCheck->isChecked();
+    state.splitMarker = IsFilled(specialPage_->sepCheckText);
+    state.fileCount = textPage_->fileList->count();
+    state.joinTicked = textPage_->fileAddCheck->isChecked();
+    ExtensionEnables enables = ExtensionRule(state);
     page.charsetMeta->Pin(enables.charsetMetaPinned);
+    page.mailHeadersLabel->setEnabled(enables.mail);
+    EnableEntry(page.mailHeaders, enables.mail);
+    page.saveAttachments->setEnabled(enables.mail);
+    page.hideAddresses->setEnabled(enables.mail);
     page.threadIndex->setEnabled(enables.threadIndex);
+    page.indexOrderLabel->setEnabled(enables.indexOrder);
+    page.indexOrder->setEnabled(enables.indexOrder);
+    page.searchIndex->setEnabled(enables.searchIndex);
 }
 
 void MainWindow::RefreshColorLabels() {

@@ -20,7 +20,7 @@ public:
 
     State validate(QString& input, int& pos) const override {
         if (std::any_of(input.cbegin(), input.cend(), IsLineBreak))
-            input = LineBreaksAsBlanks(input, pos);
+            input = AsOneLine(input, pos);
         return Acceptable;
     }
 };
@@ -41,6 +41,20 @@ QString LineBreaksAsBlanks(const QString& text, int& cursor) {
         }
         joined.append(IsLineBreak(c) ? QChar(QLatin1Char(' ')) : c);
     }
+    cursor = movedCursor;
+    return joined;
+}
+
+QString AsOneLine(const QString& text, int& cursor) {
+    qsizetype end = std::clamp<qsizetype>(cursor, 0, text.size());
+    if (end < text.size() && IsLineBreak(text.at(end)))
+        return LineBreaksAsBlanks(text, cursor);
+    qsizetype start = end;
+    while (start > 0 && IsLineBreak(text.at(start - 1)))
+        --start;
+    QString kept = text.left(start) + text.mid(end);
+    int movedCursor = static_cast<int>(start);
+    QString joined = LineBreaksAsBlanks(kept, movedCursor);
     cursor = movedCursor;
     return joined;
 }

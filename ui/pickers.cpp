@@ -106,8 +106,9 @@ void Pickers::PickFile(QLineEdit* field, const FileDialogRequest& request) {
 }
 
 void Pickers::PickFont() {
-    if (auto face = dialogs_.ChooseFontName(window_, QStringLiteral("フォント名を設定"),
-                                            kScreenFonts, kFontHelp))
+    if (auto face =
+            dialogs_.ChooseFontName(window_, QStringLiteral("フォント名を設定"),
+                                    pages_.header.fontText->text(), kScreenFonts, kFontHelp))
         pages_.header.fontText->setText(*face);
 }
 

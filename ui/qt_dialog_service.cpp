@@ -1,6 +1,7 @@
 #include "ui/qt_dialog_service.h"
 
 #include "ui/file_filter.h"
+#include "ui/font_names.h"
 #include "ui/help_context.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QFileSystemModel>
 #include <QFontDialog>
 #include <QKeySequence>
+#include <QLocale>
 #include <QMessageBox>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
@@ -40,28 +42,60 @@ bool IsProgramChoice(const FileFilterChoice& choice) {
     return choice.pattern.compare(QLatin1String("*.exe"), Qt::CaseInsensitive) == 0;
 }
 
-class ProgramsOnly final : public QSortFilterProxyModel {
+// What a file dialog lists: the folder as Qt's file model reads it, with its detail columns in
+// the program's language. The model writes sizes and dates in the system's locale, and Qt's
+// translation has no word for a folder's type; the program's locale is Japanese whatever the
+// desktop's. It can also list only the files that can be run (and the folders to reach them).
+class DialogFileList final : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
-    void SetActive(bool active) {
-        if (active == active_)
+    void SetProgramsOnly(bool programsOnly) {
+        if (programsOnly == programsOnly_)
             return;
-        active_ = active;
+        programsOnly_ = programsOnly;
         invalidateFilter();
     }
 
+    QVariant data(const QModelIndex& index, int role) const override {
+        enum Column { Name, Size, Type, Modified };
+        if (role != Qt::DisplayRole || index.column() == Name)
+            return QSortFilterProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QFileInfo entry = Files()->fileInfo(source);
+        switch (index.column()) {
+        case Size:
+            return entry.isDir() ? QString() : QLocale().formattedDataSize(entry.size());
+        case Type:
+            if (entry.isDir())
+                return QStringLiteral("フォルダー");
+            break;
+        case Modified:
+            return QLocale().toString(Files()->lastModified(source), QLocale::ShortFormat);
+        default:
+            break;
+        }
+        return QSortFilterProxyModel::data(index, role);
+    }
+
+    // The file model sorts by each column's real value (sizes as numbers, folders first); the
+    // list follows its order rather than sorting the texts it shows.
+    void sort(int column, Qt::SortOrder order) override { sourceModel()->sort(column, order); }
+
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-        if (!active_)
+        if (!programsOnly_)
             return true;
-        const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
-        const QFileInfo entry = files->fileInfo(files->index(row, 0, parent));
+        const QFileInfo entry = Files()->fileInfo(Files()->index(row, 0, parent));
         return entry.isDir() || entry.isExecutable();
     }
 
 private:
-    bool active_ = false;
+    const QFileSystemModel* Files() const {
+        return static_cast<const QFileSystemModel*>(sourceModel());
+    }
+
+    bool programsOnly_ = false;
 };
 
 void SetNameFilters(QFileDialog& dialog, const QString& filter) {
@@ -76,14 +110,14 @@ void SetNameFilters(QFileDialog& dialog, const QString& filter) {
         }
     }
     dialog.setNameFilters(names);
+    auto* files = new DialogFileList(&dialog);
+    dialog.setProxyModel(files);
     if (programNames.isEmpty())
         return;
-    auto* programsOnly = new ProgramsOnly(&dialog);
-    dialog.setProxyModel(programsOnly);
-    auto listFor = [programsOnly, programNames](const QString& chosen) {
-        programsOnly->SetActive(programNames.contains(chosen));
+    auto listFor = [files, programNames](const QString& chosen) {
+        files->SetProgramsOnly(programNames.contains(chosen));
     };
-    QObject::connect(&dialog, &QFileDialog::filterSelected, programsOnly, listFor);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, files, listFor);
     listFor(dialog.selectedNameFilter());
 }
 
@@ -167,14 +201,18 @@ QString QtDialogService::SaveFileDialog(QWidget* parent, const FileDialogRequest
 }
 
 std::optional<QString> QtDialogService::ChooseFontName(QWidget* parent, const QString& title,
+                                                       const QString& currentFace,
                                                        unsigned /*options*/, int helpContext) {
-    QFontDialog dialog(QApplication::font(), parent);
+    // The dialog finds a family only by the name it lists it under.
+    QFont current = QApplication::font();
+    current.setFamilies({ListedFamily(currentFace)});
+    QFontDialog dialog(current, parent);
     dialog.setWindowTitle(title);
     // F1 anywhere in the dialog opens its topic: the help key looks up the controls' window.
     SetHelpContext(&dialog, helpContext);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.selectedFont().family();
+    return FaceName(dialog.selectedFont().family());
 }
 
 std::optional<std::uint32_t> QtDialogService::ChooseColor(QWidget* parent, const QString& title,
@@ -201,6 +239,13 @@ void QtDialogService::ShowError(QWidget* parent, const QString& message) {
     Beep(Sound::Stop);
     QMessageBox box(QMessageBox::Critical, kCaption, MessageLines(message), QMessageBox::Ok,
                     parent);
+    ShowAsWritten(box);
+    box.exec();
+}
+
+void QtDialogService::ShowWarning(QWidget* parent, const QString& message) {
+    Beep(Sound::Exclamation);
+    QMessageBox box(QMessageBox::Warning, kCaption, MessageLines(message), QMessageBox::Ok, parent);
     ShowAsWritten(box);
     box.exec();
 }

@@ -15,11 +15,13 @@ public:
 
     QStringList OpenFileDialog(QWidget* parent, const FileDialogRequest& request) override;
     QString SaveFileDialog(QWidget* parent, const FileDialogRequest& request) override;
-    std::optional<QString> ChooseFontName(QWidget* parent, const QString& title, unsigned options,
+    std::optional<QString> ChooseFontName(QWidget* parent, const QString& title,
+                                          const QString& currentFace, unsigned options,
                                           int helpContext) override;
     std::optional<std::uint32_t> ChooseColor(QWidget* parent, const QString& title,
                                              int helpContext) override;
     void ShowError(QWidget* parent, const QString& message) override;
+    void ShowWarning(QWidget* parent, const QString& message) override;
     bool AskYesNo(QWidget* parent, const QString& message, Sound sound) override;
     void Beep(Sound sound) override;
 

@@ -89,6 +89,7 @@ void RunHost::RepaintCommandStrip() {
 
 void RunHost::BeginRun() {
     running_ = true;
+    warnings_.Clear();
     strip_.exec->setEnabled(false);
     fileProgress_.Clear();
     lineProgress_.Clear();
@@ -154,6 +155,10 @@ void RunHost::EndRun() {
     strip_.exec->setEnabled(true);
     RepaintCommandStrip();
     leaveBusyState_();
+    if (!warnings_.Empty()) {
+        dialogs_.ShowWarning(window_, warnings_.Message());
+        warnings_.Clear();
+    }
 }
 
 void RunHost::StartHTMLEditor(const std::string& path) {
@@ -169,6 +174,10 @@ void RunHost::ShowWrittenFiles(const std::vector<std::string>& outFileList) {
 
 void RunHost::ReportError(const std::string& message) {
     dialogs_.ShowError(window_, FromUtf8(message));
+}
+
+void RunHost::Warn(const std::string& message) {
+    warnings_.Add(message);
 }
 
 void RunHost::RecordWrittenPages(const std::vector<std::string>& pages) {

@@ -2,6 +2,7 @@
 
 #include "engine/conversion_host.h"
 #include "ui/progress_display.h"
+#include "ui/run_warnings.h"
 
 #include <functional>
 
@@ -39,6 +40,9 @@ public:
     void StartHTMLEditor(const std::string& path) override;
     void ShowWrittenFiles(const std::vector<std::string>& outFileList) override;
     void ReportError(const std::string& message) override;
+    // The run's notices are kept, and shown in one message once its busy state is over, before
+    // its result (the pages listed or opened, or its failure).
+    void Warn(const std::string& message) override;
 
     // Keeps the pages of the last run in the window's hidden list of written pages.
     void RecordWrittenPages(const std::vector<std::string>& pages);
@@ -55,6 +59,7 @@ private:
     std::function<void()> leaveBusyState_;
     bool running_ = false;
     bool waitingForFolder_ = false;
+    RunWarnings warnings_;
     ProgressDisplay fileProgress_;
     ProgressDisplay lineProgress_;
 };

@@ -2,16 +2,48 @@
 
 #include <QHelpEvent>
 #include <QListWidget>
+#include <QScreen>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace quorvane::ui {
+
+QStringList WrappedLines(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.append(text.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines.append(QString());
+    return lines;
+}
+
 namespace {
 
-// Tool tips show rich text when a text looks like markup; an entry is shown as written, on one
-// line.
-QString PlainToolTip(const QString& text) {
-    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
+// The tool tip of an entry: shown as written (tool tips take a text that looks like markup as
+// markup), in lines no wider than the screen that shows it, broken where the line breaking
+// rules allow (after a "/" or a blank, between Japanese characters) and anywhere in a run too
+// long for one line.
+QString WholeEntryToolTip(const QString& text, const QWidget* view) {
+    const QScreen* screen = view->screen();
+    // The tip's frame and margins take a little of the screen's width.
+    const int width = std::max(screen ? screen->availableGeometry().width() - 32 : 640, 80);
+    const QStringList lines = WrappedLines(text, QToolTip::font(), width);
+    QStringList escaped;
+    for (const QString& line : lines)
+        escaped.append(line.toHtmlEscaped());
+    return QStringLiteral("<p style='white-space:pre'>%1</p>")
+        .arg(escaped.join(QStringLiteral("<br>")));
 }
 
 class WholeEntryTips final : public QStyledItemDelegate {
@@ -26,7 +58,7 @@ public:
         int width = sizeHint(option, index).width();
         bool cut = option.rect.left() < 0 || option.rect.left() + width > view->viewport()->width();
         if (cut)
-            QToolTip::showText(event->globalPos(), PlainToolTip(index.data().toString()),
+            QToolTip::showText(event->globalPos(), WholeEntryToolTip(index.data().toString(), view),
                                view->viewport(), option.rect);
         else
             QToolTip::hideText();

@@ -267,7 +267,7 @@ private slots:
             pages.append(ShownPage());
             static_cast<QDialog&>(dialog).reject();
         });
-        QVERIFY(!dialogs.ChooseFontName(nullptr, "フォント名を設定", 1, 102).has_value());
+        QVERIFY(!dialogs.ChooseFontName(nullptr, "フォント名を設定", "", 1, 102).has_value());
         QCOMPARE(pages, (QStringList{"color.html", "font.html"}));
     }
 };

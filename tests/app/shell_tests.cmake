@@ -7,3 +7,5 @@ quorvane_gui_test(shell_start_test ${CMAKE_CURRENT_LIST_DIR}/shell_start_test.cp
                   LIBS quorvane_app)
 quorvane_gui_test(shell_language_test ${CMAKE_CURRENT_LIST_DIR}/shell_language_test.cpp
                   LIBS quorvane_app)
+quorvane_gui_test(file_dialog_language_test
+                  ${CMAKE_CURRENT_LIST_DIR}/file_dialog_language_test.cpp LIBS quorvane_app)

@@ -347,24 +347,38 @@ TEST_F(BatchRunTest, JoinOptionsOverrideTheSettingsFile) {
 
 TEST_F(BatchRunTest, ExtensionOptionsOverrideTheSettingsFile) {
     testing::WriteCp932Lines(dir / "s.ini", {"[Extension]", "InputCode=4", "PageCode=1",
-                                             "CharsetMeta=1", "PageForm=1", "NavLinks=1"});
+                                             "CharsetMeta=1", "PageForm=1", "NavLinks=1",
+                                             "MailHeaders=From,Subject", "IndexOrder=2",
+                                             "SaveAttachments=0", "HideAddresses=1"});
     const std::string settingsFile = dir / "s.ini";
     EXPECT_EQ(Run({"--settings", settingsFile, "--print-settings"}), 0);
     EXPECT_TRUE(out.str().ends_with("[Extension]\nInputCode=4\nPageCode=1\nCharsetMeta=1\n"
                                     "MailMode=0\nNavLinks=1\nTextLinks=0\nPageForm=1\n"
-                                    "ThreadIndex=0\n"))
+                                    "ThreadIndex=0\nMailHeaders=From,Subject\nIndexOrder=2\n"
+                                    "SaveAttachments=0\nHideAddresses=1\nSearchIndex=0\n"))
         << "the file's choices";
     EXPECT_EQ(Run({"--settings", settingsFile, "--input-encoding=euc-jp",
                    "--page-encoding=shift_jis", "--page-form=classic", "--mail", "--text-links",
-                   "--thread-index", "--print-settings"}),
+                   "--thread-index", "--mail-headers=Date, Subject", "--index-order", "date",
+                   "--attachments", "--search", "--print-settings"}),
               0);
     EXPECT_TRUE(out.str().ends_with("[Extension]\nInputCode=2\nPageCode=0\nCharsetMeta=1\n"
                                     "MailMode=1\nNavLinks=1\nTextLinks=1\nPageForm=0\n"
-                                    "ThreadIndex=1\n"))
+                                    "ThreadIndex=1\nMailHeaders=Date, Subject\nIndexOrder=1\n"
+                                    "SaveAttachments=1\nHideAddresses=1\nSearchIndex=1\n"))
         << "given options win; a switch not given keeps the file's tick";
+    EXPECT_EQ(Run({"--no-settings", "--no-attachments", "--hide-addresses", "--index-order",
+                   "date-desc", "--mail-headers=", "--print-settings"}),
+              0);
+    EXPECT_TRUE(out.str().ends_with("MailHeaders=\nIndexOrder=2\nSaveAttachments=0\n"
+                                    "HideAddresses=1\nSearchIndex=0\n"))
+        << "an empty header list is a choice too";
     EXPECT_EQ(Run({"--page-form=html", "--print-settings"}), 2);
     EXPECT_EQ(err.str(), "quorvane-convert: invalid argument 'html' for '--page-form' (use "
                          "classic or html5)\n");
+    EXPECT_EQ(Run({"--mail-headers=From:", "--print-settings"}), 2);
+    EXPECT_EQ(err.str(), "quorvane-convert: invalid argument 'From:' for '--mail-headers' (use "
+                         "header names separated by commas, such as From,To,Cc,Date,Subject)\n");
 }
 
 TEST_F(BatchRunTest, PrintSettingsPrintsTheEffectiveSettingsAndRunsNothing) {

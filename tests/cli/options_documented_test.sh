@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every long option that `quorvane-convert --help` names is documented in each file given (the
-# manual pages and the bash completion), so that an option added to the program without its
-# documentation fails here. The options come from --help itself, whatever set the build has.
+# manual pages, the bash completion, the README and the help page), so that an option added to
+# the program without its documentation fails here. The options come from --help itself,
+# whatever set the build has.
 #   options_documented_test.sh PROGRAM FILE...
 set -euo pipefail
 program=$1

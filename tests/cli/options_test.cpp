@@ -82,6 +82,51 @@ TEST(ParseOptions, ReadsTheEncodingMailAndPageOptions) {
               engine::PageEncoding::ShiftJis);
 }
 
+TEST(ParseOptions, ReadsTheMailAndSearchOptions) {
+    ParsedOptions none = ParseOptions({"-o", "o", "a"});
+    EXPECT_FALSE(none.options.mailHeaders || none.options.indexOrder ||
+                 none.options.saveAttachments)
+        << "unset keeps the settings file's choice";
+    EXPECT_FALSE(none.options.hideAddresses || none.options.search);
+
+    const std::pair<const char*, engine::IndexOrderKind> orders[] = {
+        {"archive", engine::IndexOrderKind::Archive},
+        {"date", engine::IndexOrderKind::Date},
+        {"date-desc", engine::IndexOrderKind::DateDescending}};
+    for (auto [name, order] : orders) {
+        SCOPED_TRACE(name);
+        ParsedOptions parsed = ParseOptions({std::string("--index-order=") + name, "-o", "o", "a"});
+        EXPECT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.options.indexOrder, order);
+    }
+
+    const struct {
+        const char* why;
+        Args args;
+        std::optional<std::string> headers;
+        std::optional<bool> attachments;
+    } cases[] = {
+        {"a list as given", {"--mail-headers=Subject,From"}, "Subject,From", std::nullopt},
+        {"blanks around names", {"--mail-headers", " X-Mailer ,\tDate"}, " X-Mailer ,\tDate",
+         std::nullopt},
+        {"no header at all", {"--mail-headers="}, "", std::nullopt},
+        {"attachments saved", {"--attachments"}, std::nullopt, true},
+        {"the last of the pair counts", {"--attachments", "--no-attachments"}, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Args args = c.args;
+        args.insert(args.end(), {"-o", "o", "a"});
+        ParsedOptions parsed = ParseOptions(args);
+        EXPECT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.options.mailHeaders, c.headers);
+        EXPECT_EQ(parsed.options.saveAttachments, c.attachments);
+    }
+
+    ParsedOptions switches = ParseOptions({"--hide-addresses", "--search", "-o", "o", "a"});
+    EXPECT_TRUE(switches.options.hideAddresses && switches.options.search);
+}
+
 TEST(ParseOptions, ExplainsWhatIsWrongInOneLine) {
     const struct {
         const char* why;
@@ -111,6 +156,22 @@ TEST(ParseOptions, ExplainsWhatIsWrongInOneLine) {
          "option '--page-form' requires an argument"},
         {"value on an extension switch", {"--mail=yes", "-o", "o", "a"},
          "option '--mail' doesn't allow an argument"},
+        {"unknown index order", {"--index-order=newest", "-o", "o", "a"},
+         "invalid argument 'newest' for '--index-order' (use archive, date or date-desc)"},
+        {"an empty header name", {"--mail-headers=From,,Date", "-o", "o", "a"},
+         "invalid argument 'From,,Date' for '--mail-headers' (use header names separated by "
+         "commas, such as From,To,Cc,Date,Subject)"},
+        {"a header name with a colon", {"--mail-headers=From:", "-o", "o", "a"},
+         "invalid argument 'From:' for '--mail-headers' (use header names separated by "
+         "commas, such as From,To,Cc,Date,Subject)"},
+        {"a blank inside a header name", {"--mail-headers=Reply To", "-o", "o", "a"},
+         "invalid argument 'Reply To' for '--mail-headers' (use header names separated by "
+         "commas, such as From,To,Cc,Date,Subject)"},
+        {"a trailing comma", {"--mail-headers=From,", "-o", "o", "a"},
+         "invalid argument 'From,' for '--mail-headers' (use header names separated by "
+         "commas, such as From,To,Cc,Date,Subject)"},
+        {"value on the attachments switch", {"--no-attachments=1", "-o", "o", "a"},
+         "option '--no-attachments' doesn't allow an argument"},
         {"no output", {"a"}, "no output file: give the main page with -o FILE"},
         {"empty output", {"-o", "", "a"}, "no output file: give the main page with -o FILE"},
         {"no input", {"-o", "o"}, "no input files"},

@@ -137,7 +137,8 @@ TEST(LoadBatchSettings, TakesTheExtensionSettingsFromTheFile) {
     EXPECT_FALSE(batch.settings.CharsetMeta || batch.settings.NavLinks || batch.settings.TextLinks);
     EXPECT_TRUE(FormatSettingsForPrint(batch).ends_with(
         "[Extension]\nInputCode=2\nPageCode=1\nCharsetMeta=0\nMailMode=1\nNavLinks=0\n"
-        "TextLinks=0\nPageForm=1\nThreadIndex=1\n"));
+        "TextLinks=0\nPageForm=1\nThreadIndex=1\nMailHeaders=From,To,Cc,Date,Subject\n"
+        "IndexOrder=0\nSaveAttachments=1\nHideAddresses=0\nSearchIndex=0\n"));
 }
 
 // What the first exit writes, without its section "Settings", as UTF-8 with LF.
@@ -185,7 +186,9 @@ TEST(FormatSettingsForPrint, ShowsTheEffectiveSettingsAsStored) {
     EXPECT_EQ(printed.find("HeadCheck"), std::string::npos) << "the keep flags are the window's";
     EXPECT_EQ(printed.find('\r'), std::string::npos);
     EXPECT_NE(printed.find("ChildFileName=Chil\n[Extension]\n"), std::string::npos);
-    EXPECT_TRUE(printed.ends_with("PageForm=0\nThreadIndex=0\n"));
+    EXPECT_TRUE(printed.ends_with("PageForm=0\nThreadIndex=0\nMailHeaders=From,To,Cc,Date,"
+                                  "Subject\nIndexOrder=0\nSaveAttachments=1\nHideAddresses=0\n"
+                                  "SearchIndex=0\n"));
 }
 
 // `Seting` of "Head" and "Fut" tells whether the run uses that section, whatever the keep flags

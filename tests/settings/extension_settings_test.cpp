@@ -12,6 +12,7 @@ namespace quorvane::settings {
 namespace {
 
 using engine::ConversionSettings;
+using engine::IndexOrderKind;
 using engine::InputEncoding;
 using engine::PageEncoding;
 using engine::PageFormKind;
@@ -29,8 +30,8 @@ ProfileDocument Document(const Lines& lines) {
 ConversionSettings Loaded(const ProfileDocument& document) {
     RecordingFields window;
     LoadSettings(window, document);
-    for (ChoiceField field :
-         {ChoiceField::InputCode, ChoiceField::PageCode, ChoiceField::PageForm}) {
+    for (ChoiceField field : {ChoiceField::InputCode, ChoiceField::PageCode, ChoiceField::PageForm,
+                              ChoiceField::IndexOrder}) {
         const std::string call = "SetChoice " + std::string(FieldName(field)) + "=";
         for (const std::string& made : window.calls) {
             if (!made.starts_with(call))
@@ -57,9 +58,22 @@ ConversionSettings WithExtension(InputEncoding input, PageEncoding page, bool ch
     return s;
 }
 
+// The mail and search fields of a record, the rest as `base` has them.
+ConversionSettings WithMail(ConversionSettings base, std::string headers, IndexOrderKind order,
+                            bool attachments, bool hideAddresses, bool search) {
+    base.MailHeaders = std::move(headers);
+    base.IndexOrder = order;
+    base.SaveAttachments = attachments;
+    base.HideAddresses = hideAddresses;
+    base.SearchIndex = search;
+    return base;
+}
+
 const ConversionSettings kDefaults = FirstStartSettings();
-const ConversionSettings kEverythingOn = WithExtension(
-    InputEncoding::Utf16, PageEncoding::Utf8, true, true, true, true, PageFormKind::Html5, true);
+const ConversionSettings kEverythingOn =
+    WithMail(WithExtension(InputEncoding::Utf16, PageEncoding::Utf8, true, true, true, true,
+                           PageFormKind::Html5, true),
+             "Subject,From", IndexOrderKind::DateDescending, true, true, true);
 
 TEST(ExtensionSettings, ReadFromTheSectionWithDefaultsForWhatIsMissingOrDamaged) {
     const struct {
@@ -70,8 +84,20 @@ TEST(ExtensionSettings, ReadFromTheSectionWithDefaultsForWhatIsMissingOrDamaged)
         {"no section: the defaults", {}, kDefaults},
         {"every key at its last choice or ticked",
          {"InputCode=5", "PageCode=1", "CharsetMeta=1", "MailMode=1", "NavLinks=1", "TextLinks=1",
-          "PageForm=1", "ThreadIndex=1"},
+          "PageForm=1", "ThreadIndex=1", "MailHeaders=Subject,From", "IndexOrder=2",
+          "SaveAttachments=1", "HideAddresses=1", "SearchIndex=1"},
          kEverythingOn},
+        {"the mail keys as a user sets them",
+         {"MailHeaders= from , date ", "IndexOrder=1", "SaveAttachments=0"},
+         WithMail(kDefaults, " from , date ", IndexOrderKind::Date, false, false, false)},
+        {"an empty header list is kept, not taken for a missing key",
+         {"MailHeaders="},
+         WithMail(kDefaults, "", IndexOrderKind::Archive, true, false, false)},
+        {"an attachments value other than 1 clears the box; an index order past the last "
+         "choice is archive order",
+         {"SaveAttachments=yes", "IndexOrder=3", "HideAddresses=2", "SearchIndex=-1"},
+         WithMail(kDefaults, "From,To,Cc,Date,Subject", IndexOrderKind::Archive, false, false,
+                  false)},
         {"each drop-down index names its choice",
          {"InputCode=3", "PageCode=0", "PageForm=0"},
          WithExtension(InputEncoding::Iso2022Jp, PageEncoding::ShiftJis, false, false, false, false,
@@ -120,15 +146,22 @@ TEST(ExtensionSettings, WrittenLastLeavingTheOtherSectionsByteForByte) {
     } cases[] = {
         {"the defaults", kDefaults,
          "[Extension]\r\nInputCode=0\r\nPageCode=0\r\nCharsetMeta=0\r\nMailMode=0\r\n"
-         "NavLinks=0\r\nTextLinks=0\r\nPageForm=0\r\nThreadIndex=0\r\n"},
+         "NavLinks=0\r\nTextLinks=0\r\nPageForm=0\r\nThreadIndex=0\r\n"
+         "MailHeaders=From,To,Cc,Date,Subject\r\nIndexOrder=0\r\nSaveAttachments=1\r\n"
+         "HideAddresses=0\r\nSearchIndex=0\r\n"},
         {"everything chosen", kEverythingOn,
          "[Extension]\r\nInputCode=5\r\nPageCode=1\r\nCharsetMeta=1\r\nMailMode=1\r\n"
-         "NavLinks=1\r\nTextLinks=1\r\nPageForm=1\r\nThreadIndex=1\r\n"},
+         "NavLinks=1\r\nTextLinks=1\r\nPageForm=1\r\nThreadIndex=1\r\n"
+         "MailHeaders=Subject,From\r\nIndexOrder=2\r\nSaveAttachments=1\r\n"
+         "HideAddresses=1\r\nSearchIndex=1\r\n"},
         {"a mixture",
-         WithExtension(InputEncoding::Cp932, PageEncoding::ShiftJis, true, false, true, false,
-                       PageFormKind::Html5, false),
+         WithMail(WithExtension(InputEncoding::Cp932, PageEncoding::ShiftJis, true, false, true,
+                                false, PageFormKind::Html5, false),
+                  "", IndexOrderKind::Date, false, false, true),
          "[Extension]\r\nInputCode=1\r\nPageCode=0\r\nCharsetMeta=1\r\nMailMode=0\r\n"
-         "NavLinks=1\r\nTextLinks=0\r\nPageForm=1\r\nThreadIndex=0\r\n"},
+         "NavLinks=1\r\nTextLinks=0\r\nPageForm=1\r\nThreadIndex=0\r\n"
+         "MailHeaders=\r\nIndexOrder=1\r\nSaveAttachments=0\r\nHideAddresses=0\r\n"
+         "SearchIndex=1\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -144,6 +177,21 @@ TEST(ExtensionSettings, WrittenLastLeavingTheOtherSectionsByteForByte) {
         SaveSettings(fields, old);
         EXPECT_EQ(old.Bytes(), before + c.section);
     }
+}
+
+// A file saved before the mail and search keys existed keeps every line it had, in place;
+// the new keys follow the section's old ones.
+TEST(ExtensionSettings, LaterKeysJoinAnOlderSectionAtItsEnd) {
+    const std::string fixture =
+        testing::ReadBytes(std::string(QUORVANE_SETTINGS_TEST_DATA) + "/first-exit-Quorvane.INI");
+    const std::string older = fixture.substr(0, fixture.find("MailHeaders="));
+    ASSERT_TRUE(older.ends_with("ThreadIndex=0\r\n"));
+    ProfileDocument document(older);
+    ConversionSettings record = Loaded(document);
+    EXPECT_EQ(record, kDefaults);
+    RecordFields fields(record);
+    SaveSettings(fields, document);
+    EXPECT_EQ(document.Bytes(), fixture);
 }
 
 } // namespace

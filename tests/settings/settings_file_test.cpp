@@ -182,6 +182,11 @@ TEST_F(SettingsFileTest, LoadGivesTheWindowEachFieldInOrder) {
                      "SetCheck TextLinks=0",
                      "SetChoice PageForm=0",
                      "SetCheck ThreadIndex=0",
+                     "SetText MailHeaders=From,To,Cc,Date,Subject",
+                     "SetChoice IndexOrder=0",
+                     "SetCheck SaveAttachments=1",
+                     "SetCheck HideAddresses=0",
+                     "SetCheck SearchIndex=0",
                      "RefreshAll"}));
 }
 

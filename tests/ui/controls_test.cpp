@@ -3,11 +3,14 @@
 
 #include "tests/ui/support/window_fixture.h"
 #include "ui/one_line_entry.h"
+#include "ui/whole_entries.h"
 
 #include <QClipboard>
 #include <QHelpEvent>
 #include <QImage>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTabWidget>
 #include <QToolTip>
 #include <QtTest>
@@ -118,6 +121,44 @@ private slots:
         QCOMPARE(box->cursorPosition(), int(box->text().size()));
     }
 
+    // A copied line or path brings its line end along; pasted at the end of the text or in
+    // its middle, it would leave a blank after the name that no one sees, and a file name that
+    // looks right would not be found. The line breaks that end a pasted text are dropped.
+    void PastedTextLosesTheLineBreaksItEndsWith_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("cursor");
+        QTest::newRow("a path and its CR LF") << "" << 0 << "/mail/a.txt\r\n"
+                                              << "/mail/a.txt" << 11;
+        QTest::newRow("several line ends") << "" << 0 << "a.txt\n\n\r\n" << "a.txt" << 5;
+        QTest::newRow("inner breaks stay blanks") << "" << 0 << "one\ntwo\r\n" << "one two" << 7;
+        QTest::newRow("into the middle") << "<B></B>" << 3 << "bold\n" << "<B>bold</B>" << 7;
+        QTest::newRow("a lone line break") << "ab" << 1 << "\r\n" << "ab" << 1;
+    }
+    void PastedTextLosesTheLineBreaksItEndsWith() {
+        QFETCH(QString, before);
+        QFETCH(int, at);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        QFETCH(int, cursor);
+        WindowFixture f;
+        QLineEdit* box = f.Entry("FileName");
+        box->setText(before);
+        box->setCursorPosition(at);
+        QApplication::clipboard()->setText(pasted);
+        box->paste();
+        QCOMPARE(box->text(), after);
+        QCOMPARE(box->cursorPosition(), cursor);
+    }
+
+    void TextsSetFromCodeEndWithoutALineBreak() {
+        WindowFixture f;
+        f.Type("OutFile", QStringLiteral("/web/log.htm\n"));
+        QCOMPARE(f.Entry("OutFile")->text(), QStringLiteral("/web/log.htm"));
+    }
+
     // The grey of a box that does not apply stays; its text must still be read on it.
     void DisabledTextCanBeRead_data() {
         QTest::addColumn<QString>("entry");
@@ -175,6 +216,62 @@ private slots:
         f.Fill(qPrintable(list), {QStringLiteral("a")});
         QApplication::processEvents();
         QCOMPARE(sideways->maximum(), 0);
+    }
+
+    // A path longer than the screen is wide shows whole in a tool tip that fits the screen,
+    // in lines broken after a "/" where one is near, and anywhere in a long run.
+    void AToolTipWiderThanTheScreenIsWrapped() {
+        WindowFixture f;
+        QVERIFY(ShowAtTab(f, 0));
+        QString path = QStringLiteral("/home/user/mail");
+        for (int i = 0; i < 20; ++i)
+            path += QStringLiteral("/archive-%1-読書会のお知らせ").arg(i);
+        path += QStringLiteral("/") + QString(300, QLatin1Char('x')) + QStringLiteral(".txt");
+        f.Fill("FileList", {path});
+        QApplication::processEvents();
+        AskToolTip(f.List("FileList"), 0);
+        QTRY_VERIFY(QToolTip::isVisible());
+
+        QWidget* tip = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->inherits("QTipLabel") && widget->isVisible())
+                tip = widget;
+        QVERIFY(tip != nullptr);
+        const QRect screen = f.window.screen()->availableGeometry();
+        QVERIFY2(tip->width() <= screen.width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(tip->width()).arg(screen.width())));
+        QVERIFY(tip->height() < screen.height());
+
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        QString text = shown.toPlainText();
+        QVERIFY2(text.count(QChar::LineSeparator) + text.count(QLatin1Char('\n')) >= 2,
+                 qPrintable(text));
+        text.remove(QChar::LineSeparator).remove(QLatin1Char('\n'));
+        QCOMPARE(text, path);
+        QToolTip::hideText();
+    }
+
+    void WrappedLinesFitAndJoinToTheText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::newRow("a path") << "/home/user/mail/archives/1996/reading-circle/october.txt"
+                                << 120;
+        QTest::newRow("Japanese") << "十月の読書会のお知らせと、会場の公民館への道順について" << 90;
+        QTest::newRow("one long run") << QString(200, QLatin1Char('m')) << 100;
+        QTest::newRow("blanks") << "a b  c   d    e" << 1000;
+    }
+    void WrappedLinesFitAndJoinToTheText() {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        const QFont font = QToolTip::font();
+        const QStringList lines = quorvane::ui::WrappedLines(text, font, width);
+        QCOMPARE(lines.join(QString()), text);
+        QFontMetrics metrics(font);
+        for (const QString& line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= width, qPrintable(line));
+        if (metrics.horizontalAdvance(text) > width)
+            QVERIFY(lines.size() > 1);
     }
 };
 

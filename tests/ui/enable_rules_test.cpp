@@ -7,6 +7,8 @@ using namespace quorvane::ui;
 
 Q_DECLARE_METATYPE(quorvane::ui::ListGroupEnables)
 Q_DECLARE_METATYPE(quorvane::ui::FileListEnables)
+Q_DECLARE_METATYPE(quorvane::ui::ExtensionState)
+Q_DECLARE_METATYPE(quorvane::ui::ExtensionEnables)
 
 namespace {
 
@@ -95,6 +97,46 @@ private slots:
         QFETCH(bool, joinTicked);
         QFETCH(FileListEnables, expected);
         QCOMPARE(FileListRule({fileName, {count, selected}, joinTicked}), expected);
+    }
+
+    // What the extension tab enables follows what the run will write: mail, and an index.
+    void Extension_data() {
+        QTest::addColumn<ExtensionState>("state");
+        QTest::addColumn<ExtensionEnables>("expected");
+        // utf8Pages, mailMode, autoSplit, splitMarker, fileCount, joinTicked
+        // charsetMetaPinned, mail, threadIndex, indexOrder, searchIndex
+        QTest::newRow("first start")
+            << ExtensionState{false, false, false, true, 0, true} << ExtensionEnables{};
+        QTest::newRow("UTF-8 pages pin the charset")
+            << ExtensionState{true, false, false, true, 1, true}
+            << ExtensionEnables{true, false, false, false, false};
+        QTest::newRow("mail pins the charset and enables its controls")
+            << ExtensionState{false, true, false, true, 1, true}
+            << ExtensionEnables{true, true, true, false, false};
+        QTest::newRow("split mail has an index, in an order")
+            << ExtensionState{false, true, true, false, 1, true}
+            << ExtensionEnables{true, true, true, true, true};
+        QTest::newRow("split text has an index")
+            << ExtensionState{false, false, true, true, 1, true}
+            << ExtensionEnables{false, false, false, false, true};
+        QTest::newRow("text without a marker is not split")
+            << ExtensionState{false, false, true, false, 1, true} << ExtensionEnables{};
+        QTest::newRow("a page per input has an index")
+            << ExtensionState{false, false, false, true, 2, false}
+            << ExtensionEnables{false, false, false, false, true};
+        QTest::newRow("two joined inputs have none")
+            << ExtensionState{false, false, false, true, 2, true} << ExtensionEnables{};
+        QTest::newRow("one input is never a page per input")
+            << ExtensionState{false, false, false, true, 1, false} << ExtensionEnables{};
+        QTest::newRow("unsplit mail per input: an index, but no order to choose")
+            << ExtensionState{false, true, false, true, 3, false}
+            << ExtensionEnables{true, true, true, false, true};
+    }
+    void Extension() {
+        QFETCH(ExtensionState, state);
+        QFETCH(ExtensionEnables, expected);
+        QCOMPARE(ExtensionRule(state), expected);
+        QCOMPARE(WritesIndex(state), expected.searchIndex);
     }
 
     void SwatchColours_data() {

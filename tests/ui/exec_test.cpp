@@ -125,6 +125,9 @@ private slots:
         QCOMPARE(defaults.PageForm, PageFormKind::Classic);
         QVERIFY(!defaults.CharsetMeta && !defaults.MailMode && !defaults.NavLinks &&
                 !defaults.TextLinks && !defaults.ThreadIndex);
+        QCOMPARE(defaults.MailHeaders, std::string("From,To,Cc,Date,Subject"));
+        QCOMPARE(defaults.IndexOrder, quorvane::engine::IndexOrderKind::Archive);
+        QVERIFY(defaults.SaveAttachments && !defaults.HideAddresses && !defaults.SearchIndex);
 
         const struct {
             int index;
@@ -137,27 +140,39 @@ private slots:
             QCOMPARE(f.window.CurrentSettings().InputCode, input.code);
         }
 
-        for (const char* name : {"MailMode", "ThreadIndex", "NavLinks", "TextLinks"})
+        for (const char* name :
+             {"MailMode", "ThreadIndex", "NavLinks", "TextLinks", "HideAddresses", "SearchIndex"})
             f.Find<QCheckBox>(name)->setChecked(true);
+        f.Find<QCheckBox>("SaveAttachments")->setChecked(false);
+        f.Entry("MailHeaders")->setText(QStringLiteral("Subject, X-Mailer"));
+        f.Find<QComboBox>("IndexOrder")->setCurrentIndex(2);
         f.Find<QComboBox>("PageForm")->setCurrentIndex(1);
         f.Find<QComboBox>("PageCode")->setCurrentIndex(1);
         quorvane::engine::ConversionSettings chosen = f.window.CurrentSettings();
         QCOMPARE(chosen.PageCode, PageEncoding::Utf8);
         QCOMPARE(chosen.PageForm, PageFormKind::Html5);
         QVERIFY(chosen.MailMode && chosen.ThreadIndex && chosen.NavLinks && chosen.TextLinks);
-        // The box shows ticked for UTF-8 pages, which declare their charset anyway; the record
-        // carries the choice the settings file keeps, as the batch converter reads it.
+        QCOMPARE(chosen.MailHeaders, std::string("Subject, X-Mailer"));
+        QCOMPARE(chosen.IndexOrder, quorvane::engine::IndexOrderKind::DateDescending);
+        QVERIFY(!chosen.SaveAttachments && chosen.HideAddresses && chosen.SearchIndex);
+        // The box shows ticked for UTF-8 pages and for mail, which declare their charset anyway;
+        // the record carries the choice the settings file keeps, as the batch converter reads it.
         QVERIFY(f.Find<QCheckBox>("CharsetMeta")->isChecked());
         QVERIFY(!chosen.CharsetMeta);
         f.Find<QComboBox>("PageCode")->setCurrentIndex(0);
+        QVERIFY(f.Find<QCheckBox>("CharsetMeta")->isChecked());
+        f.Find<QCheckBox>("MailMode")->setChecked(false);
         f.Find<QCheckBox>("CharsetMeta")->setChecked(true);
         QVERIFY(f.window.CurrentSettings().CharsetMeta);
         // Nothing else moved.
         chosen = f.window.CurrentSettings();
         chosen.InputCode = defaults.InputCode;
         chosen.PageForm = defaults.PageForm;
+        chosen.MailHeaders = defaults.MailHeaders;
+        chosen.IndexOrder = defaults.IndexOrder;
+        chosen.SaveAttachments = true;
         chosen.CharsetMeta = chosen.MailMode = chosen.ThreadIndex = chosen.NavLinks =
-            chosen.TextLinks = false;
+            chosen.TextLinks = chosen.HideAddresses = chosen.SearchIndex = false;
         QCOMPARE(chosen == defaults, true);
     }
 

@@ -169,11 +169,14 @@ private slots:
         QCOMPARE(f.Entry(field.toLatin1().constData())->text(), text);
     }
 
+    // The dialog opens on the font the field names, and its answer replaces the field.
     void FontPickerWritesTheFaceName() {
         WindowFixture f;
+        f.Type("FontText", QStringLiteral("IPAGothic"));
         f.dialogs.fontAnswers.push_back(QStringLiteral("IPAPGothic"));
         f.Click("FontSel");
         QCOMPARE(f.dialogs.fontTitles, QStringList{QStringLiteral("フォント名を設定")});
+        QCOMPARE(f.dialogs.fontFaces, QStringList{QStringLiteral("IPAGothic")});
         QCOMPARE(f.Entry("FontText")->text(), QStringLiteral("IPAPGothic"));
     }
 

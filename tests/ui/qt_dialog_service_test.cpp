@@ -79,20 +79,25 @@ private slots:
         QCOMPARE(formats, (QList<Qt::TextFormat>{Qt::PlainText, Qt::PlainText}));
     }
 
-    void ErrorsHaveOneOkButton() {
+    // Errors and warnings are told in a box of one OK button, the one with the stop icon, the
+    // other with the warning icon.
+    void ErrorsAndWarningsHaveOneOkButton() {
         QtDialogService dialogs;
-        QList<QAbstractButton*> buttons;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        WhenModal([&](QWidget* modal) {
+        QList<QMessageBox::Icon> icons;
+        auto look = [&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box != nullptr);
-            buttons = box->buttons();
-            icon = box->icon();
+            QCOMPARE(box->buttons().size(), 1);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Quorvane"));
+            QCOMPARE(box->text(), QStringLiteral("one\ntwo"));
+            icons.append(box->icon());
             box->button(QMessageBox::Ok)->click();
-        });
-        dialogs.ShowError(nullptr, QStringLiteral("failed"));
-        QCOMPARE(buttons.size(), 1);
-        QCOMPARE(icon, QMessageBox::Critical);
+        };
+        WhenModal(look);
+        dialogs.ShowError(nullptr, QStringLiteral("one\rtwo"));
+        WhenModal(look);
+        dialogs.ShowWarning(nullptr, QStringLiteral("one\ntwo"));
+        QCOMPARE(icons, (QList<QMessageBox::Icon>{QMessageBox::Critical, QMessageBox::Warning}));
     }
 
     void FileDialogsTakeTheOptions_data() {

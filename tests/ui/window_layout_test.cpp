@@ -9,6 +9,9 @@
 
 #include <QComboBox>
 #include <QFontInfo>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QMultiMap>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -51,7 +54,9 @@ private slots:
                   "SepLineDel",    "Label21",      "ChildFileName", "Command5",   "SepRead",
                   "SepSave"});
         tab(600, {"Label22", "InputCode", "Label23", "PageCode", "CharsetMeta", "MailMode",
-                  "ThreadIndex", "NavLinks", "TextLinks", "Label24", "PageForm", "Label25"});
+                  "ThreadIndex", "NavLinks", "TextLinks", "Label24", "PageForm", "Label25",
+                  "Label26", "MailHeaders", "Label27", "IndexOrder", "SaveAttachments",
+                  "HideAddresses", "SearchIndex"});
         tab(800, {"About"});
         tab(1000, {"Command4"});
         tab(0, {"OnHelp", "AutoSepCheck", "ChgRep", "FutRep"});
@@ -118,12 +123,28 @@ private slots:
         auto* tabs = f.Find<QTabWidget>("SSTab1");
         tabs->setCurrentIndex(5);
         QWidget* page = tabs->currentWidget();
-        for (const char* name : {"InputCode", "PageCode", "CharsetMeta", "MailMode", "ThreadIndex",
-                                 "NavLinks", "TextLinks", "PageForm", "Label25"}) {
+        const char* controls[] = {"Label22",       "InputCode",   "Label23",     "PageCode",
+                                  "CharsetMeta",   "MailMode",    "Label26",     "MailHeaders",
+                                  "Label27",       "IndexOrder",  "ThreadIndex", "SaveAttachments",
+                                  "HideAddresses", "NavLinks",    "TextLinks",   "Label24",
+                                  "PageForm",      "SearchIndex", "Label25"};
+        QList<QRect> placed;
+        for (const char* name : controls) {
             QWidget* control = f.Find(name);
             QVERIFY2(control->isVisible(), name);
             QRect onPage(control->mapTo(page, QPoint(0, 0)), control->size());
             QVERIFY2(page->rect().contains(onPage), name);
+            for (const QRect& other : placed)
+                QVERIFY2(!onPage.intersects(other), name);
+            placed.append(onPage);
+            // A caption that needs more room than its control has is cut off.
+            QString caption;
+            if (auto* button = qobject_cast<QAbstractButton*>(control))
+                caption = button->text();
+            else if (auto* label = qobject_cast<QLabel*>(control))
+                caption = label->text();
+            if (!caption.isEmpty())
+                QVERIFY2(control->sizeHint().width() <= control->width(), name);
         }
         QStringList inputCodes;
         for (int i = 0; i < f.Find<QComboBox>("InputCode")->count(); ++i)
@@ -132,6 +153,51 @@ private slots:
                                           "UTF-8", "UTF-16"}));
         QCOMPARE(f.Find<QComboBox>("PageCode")->itemText(1), QStringLiteral("UTF-8"));
         QCOMPARE(f.Find<QComboBox>("PageForm")->itemText(1), QStringLiteral("HTML5"));
+    }
+
+    // Each access key of the window names one control: a key given twice would reach only one
+    // of its controls, and which one would depend on the tab shown. Every control of tab 拡張
+    // that takes input can be reached by one.
+    void AccessKeysNameOneControlEach() {
+        WindowFixture f;
+        QMultiMap<QString, QString> owners; // key -> object names
+        auto note = [&owners](const QString& caption, QWidget* control) {
+            const QKeySequence key = QKeySequence::mnemonic(caption);
+            if (!key.isEmpty())
+                owners.insert(key.toString(), control->objectName());
+        };
+        for (QAbstractButton* button : f.window.findChildren<QAbstractButton*>())
+            note(button->text(), button);
+        for (QLabel* label : f.window.findChildren<QLabel*>())
+            if (label->buddy() != nullptr)
+                note(label->text(), label->buddy());
+        for (QGroupBox* frame : f.window.findChildren<QGroupBox*>())
+            note(frame->title(), frame);
+        auto* tabs = f.Find<QTabWidget>("SSTab1");
+        for (int i = 0; i < tabs->count(); ++i)
+            note(tabs->tabText(i), tabs);
+        for (const QString& key : owners.uniqueKeys())
+            QVERIFY2(owners.count(key) == 1,
+                     qPrintable(key + QStringLiteral(": ") + owners.values(key).join(", ")));
+
+        const QStringList reached = owners.values();
+        for (const char* name : {"InputCode", "PageCode", "CharsetMeta", "MailMode", "MailHeaders",
+                                 "IndexOrder", "ThreadIndex", "SaveAttachments", "HideAddresses",
+                                 "NavLinks", "TextLinks", "PageForm", "SearchIndex"})
+            QVERIFY2(reached.contains(QString::fromLatin1(name)), name);
+        QVERIFY(reached.contains(QStringLiteral("Exec")));
+    }
+
+    // Alt with a label's key moves the focus to its control on tab 拡張.
+    void AnExtensionAccessKeyFocusesItsControl() {
+        WindowFixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.Find<QTabWidget>("SSTab1")->setCurrentIndex(5);
+        f.Find<QCheckBox>("MailMode")->setChecked(true);
+        f.Find("InputCode")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), f.Find("MailHeaders"));
     }
 
     void AltEPressesExec() {
@@ -163,12 +229,14 @@ private slots:
                                "DateList", "SendNameList", "SkipList"};
         for (const char* name : lists)
             first.Fill(name, {QString::fromLatin1(name), QString(), QStringLiteral("項目")});
-        const char* extensionChecks[] = {"CharsetMeta", "MailMode", "NavLinks", "TextLinks",
-                                         "ThreadIndex"};
+        const char* extensionChecks[] = {"CharsetMeta", "MailMode",      "NavLinks",   "TextLinks",
+                                         "ThreadIndex", "HideAddresses", "SearchIndex"};
         for (const char* name : extensionChecks)
             first.Find<QCheckBox>(name)->setChecked(true);
+        first.Find<QCheckBox>("SaveAttachments")->setChecked(false);
+        first.Type("MailHeaders", QStringLiteral("Subject, 差出人"));
         const std::pair<const char*, int> choices[] = {
-            {"InputCode", 5}, {"PageCode", 1}, {"PageForm", 1}};
+            {"InputCode", 5}, {"PageCode", 1}, {"PageForm", 1}, {"IndexOrder", 2}};
         for (auto [name, index] : choices)
             first.Find<QComboBox>(name)->setCurrentIndex(index);
 
@@ -185,6 +253,8 @@ private slots:
             QCOMPARE(second.Entries(name), first.Entries(name));
         for (const char* name : extensionChecks)
             QVERIFY2(second.Find<QCheckBox>(name)->isChecked(), name);
+        QVERIFY(!second.Find<QCheckBox>("SaveAttachments")->isChecked());
+        QCOMPARE(second.Entry("MailHeaders")->text(), QStringLiteral("Subject, 差出人"));
         for (auto [name, index] : choices)
             QCOMPARE(second.Find<QComboBox>(name)->currentIndex(), index);
     }

@@ -173,15 +173,15 @@ private slots:
         QCOMPARE(f.window.InputPending(), pending);
     }
 
-    // UTF-8 pages always declare their charset: the box shows so, while the user's own choice
-    // waits for Shift_JIS pages. A thread index is built only from mail.
+    // UTF-8 pages and mail pages always declare their charset: the box shows so, while the
+    // user's own choice waits for Shift_JIS text pages. The mail controls apply to mail only.
     void ExtensionRulesFollowPageCodeAndMail_data() {
         QTest::addColumn<int>("pageCode");
         QTest::addColumn<bool>("mail");
         QTest::addColumn<bool>("choice"); // the user's tick of CharsetMeta
         QTest::addColumn<bool>("metaShown");
         QTest::addColumn<bool>("metaEnabled");
-        QTest::addColumn<bool>("threadsEnabled");
+        QTest::addColumn<bool>("mailEnabled");
         QTest::newRow("Shift_JIS pages show a clear choice")
             << 0 << false << false << false << true << false;
         QTest::newRow("Shift_JIS pages show a ticked choice")
@@ -190,8 +190,8 @@ private slots:
             << 1 << false << false << true << false << false;
         QTest::newRow("UTF-8 pages hold a ticked choice ticked")
             << 1 << false << true << true << false << false;
-        QTest::newRow("mail enables the thread index")
-            << 0 << true << false << false << true << true;
+        QTest::newRow("mail holds a clear choice ticked, and enables its controls")
+            << 0 << true << false << true << false << true;
         QTest::newRow("UTF-8 mail") << 1 << true << false << true << false << true;
     }
     void ExtensionRulesFollowPageCodeAndMail() {
@@ -200,23 +200,70 @@ private slots:
         QFETCH(bool, choice);
         QFETCH(bool, metaShown);
         QFETCH(bool, metaEnabled);
-        QFETCH(bool, threadsEnabled);
+        QFETCH(bool, mailEnabled);
         WindowFixture f;
         auto* meta = f.Find<QCheckBox>("CharsetMeta");
         auto* pages = f.Find<QComboBox>("PageCode");
+        auto* mailMode = f.Find<QCheckBox>("MailMode");
         meta->setChecked(choice);
-        f.Find<QCheckBox>("MailMode")->setChecked(mail);
+        mailMode->setChecked(mail);
         pages->setCurrentIndex(pageCode);
 
         QCOMPARE(meta->isChecked(), metaShown);
         QCOMPARE(meta->isEnabled(), metaEnabled);
-        QCOMPARE(f.Enabled("ThreadIndex"), threadsEnabled);
+        for (const char* name :
+             {"ThreadIndex", "Label26", "MailHeaders", "SaveAttachments", "HideAddresses"})
+            QVERIFY2(f.Enabled(name) == mailEnabled, name);
+        QCOMPARE(Background(f.Entry("MailHeaders"), QPalette::Base) == kGrey, !mailEnabled);
         QCOMPARE(f.window.Check(CheckField::CharsetMeta), choice);
 
-        // Back to Shift_JIS pages the box shows the choice again and can be changed.
+        // Back to Shift_JIS text pages the box shows the choice again and can be changed.
         pages->setCurrentIndex(0);
+        mailMode->setChecked(false);
         QCOMPARE(meta->isChecked(), choice);
         QVERIFY(meta->isEnabled());
+    }
+
+    // The index order applies where mail is split; a search page where the run writes an index,
+    // which the first and fifth tabs decide: the tab follows every change there.
+    void IndexOrderAndSearchFollowWhatTheRunWrites() {
+        WindowFixture f;
+        auto enabled = [&f] {
+            return QStringLiteral("order %1, search %2")
+                .arg(f.Enabled("IndexOrder") && f.Enabled("Label27"))
+                .arg(f.Enabled("SearchIndex"));
+        };
+        QCOMPARE(enabled(), QStringLiteral("order 0, search 0"));
+        f.Type("FileName", QStringLiteral("a.txt"));
+        f.Find<QCheckBox>("AutoSepCheck")->setChecked(true);
+        // Text is split at its marker.
+        QCOMPARE(enabled(), QStringLiteral("order 0, search 1"));
+        f.Type("SepCheckText", QString());
+        // No marker, no split.
+        QCOMPARE(enabled(), QStringLiteral("order 0, search 0"));
+        f.Find<QCheckBox>("MailMode")->setChecked(true);
+        // Mail needs no marker.
+        QCOMPARE(enabled(), QStringLiteral("order 1, search 1"));
+        f.Find<QCheckBox>("AutoSepCheck")->setChecked(false);
+        QCOMPARE(enabled(), QStringLiteral("order 0, search 0"));
+
+        // One page per input: two files listed, not joined.
+        f.Type("FileName", QStringLiteral("b.txt"));
+        f.Click("Add");
+        // One input.
+        QCOMPARE(enabled(), QStringLiteral("order 0, search 0"));
+        f.Type("FileName", QStringLiteral("c.txt"));
+        f.Click("Add");
+        // Joined.
+        QCOMPARE(enabled(), QStringLiteral("order 0, search 0"));
+        f.Find<QCheckBox>("FileAddCheck")->setChecked(false);
+        QCOMPARE(enabled(), QStringLiteral("order 0, search 1"));
+        f.Select("FileList", 0);
+        f.Click("Delete");
+        // One input left.
+        QCOMPARE(enabled(), QStringLiteral("order 0, search 0"));
+        f.window.ListInputFiles({QStringLiteral("d.txt")});
+        QCOMPARE(enabled(), QStringLiteral("order 0, search 1"));
     }
 
     void HeldAndDisabledBoxesKeepTheSettingUnderneath() {
@@ -267,11 +314,24 @@ private slots:
             f->Find<QComboBox>(name)->setCurrentIndex(1);
             QVERIFY2(f->window.InputPending(), name);
         }
-        auto f = fresh();
-        f->Find<QCheckBox>("MailMode")->setChecked(true);
-        f->window.SetInputPending(false);
-        f->Find<QCheckBox>("ThreadIndex")->click();
-        QVERIFY(f->window.InputPending());
+        // The mail controls, once mail makes them apply; the search page, once there is an index.
+        for (const char* name : {"ThreadIndex", "SaveAttachments", "HideAddresses", "MailHeaders",
+                                 "IndexOrder", "SearchIndex"}) {
+            auto f = fresh();
+            f->Find<QCheckBox>("MailMode")->setChecked(true);
+            f->Type("FileName", QStringLiteral("a.mbox"));
+            f->Find<QCheckBox>("AutoSepCheck")->setChecked(true);
+            f->window.SetInputPending(false);
+            QWidget* control = f->Find(name);
+            QVERIFY2(control->isEnabled(), name);
+            if (auto* check = qobject_cast<QCheckBox*>(control))
+                check->click();
+            else if (auto* entry = qobject_cast<QLineEdit*>(control))
+                entry->setText(QStringLiteral("Subject"));
+            else
+                qobject_cast<QComboBox*>(control)->setCurrentIndex(1);
+            QVERIFY2(f->window.InputPending(), name);
+        }
     }
 
     void SettingsLoadedFromAFileRaiseTheSameEvents() {

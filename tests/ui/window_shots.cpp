@@ -1,6 +1,6 @@
 // Saves a picture of each tab of the main window, as the settings of a first start fill it,
 // into the folder given as the first argument (default "window-shots"), for a look at the
-// layout: tab1.png ... tab6.png, tab6-utf8-mail.png with UTF-8 pages and mail chosen, and
+// layout: tab1.png ... tab6.png, tab6-utf8-mail.png with UTF-8 pages and split mail chosen, and
 // busy.png with the progress bars of a run.
 
 #include "settings/settings_file.h"
@@ -10,7 +10,9 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -42,10 +44,12 @@ int main(int argc, char** argv) {
         std::printf("%s\n", qPrintable(path));
     }
 
-    // The extension tab with UTF-8 pages and mail: the charset box held ticked, the thread
-    // index box enabled.
+    // The extension tab with UTF-8 pages and mail split into pages: the charset box held
+    // ticked, every mail control enabled, and the search page too.
     window.SetChoice(quorvane::settings::ChoiceField::PageCode, 1);
     window.SetCheck(quorvane::settings::CheckField::MailMode, true);
+    window.findChild<QLineEdit*>(QStringLiteral("FileName"))->setText(QStringLiteral("a.mbox"));
+    window.findChild<QCheckBox*>(QStringLiteral("AutoSepCheck"))->setChecked(true);
     QApplication::processEvents();
     QString extension = folder + QStringLiteral("/tab%1-utf8-mail.png").arg(tabs->count());
     saved = window.grab().save(extension) && saved;

@@ -30,8 +30,10 @@ public:
 
     std::vector<FileRequest> fileRequests;
     QStringList fontTitles;
+    QStringList fontFaces; // the face the font dialog was to open on
     QStringList colourTitles;
     QStringList errors;
+    QStringList warnings;
     QStringList questions;
     std::vector<ui::Sound> questionSounds;
     std::vector<ui::Sound> beeps;
@@ -46,8 +48,10 @@ public:
         fileRequests.push_back({true, request});
         return Next(saveAnswers, QString());
     }
-    std::optional<QString> ChooseFontName(QWidget*, const QString& title, unsigned, int) override {
+    std::optional<QString> ChooseFontName(QWidget*, const QString& title,
+                                          const QString& currentFace, unsigned, int) override {
         fontTitles.append(title);
+        fontFaces.append(currentFace);
         return Next(fontAnswers, std::optional<QString>());
     }
     std::optional<std::uint32_t> ChooseColor(QWidget*, const QString& title, int) override {
@@ -55,6 +59,7 @@ public:
         return Next(colourAnswers, std::optional<std::uint32_t>());
     }
     void ShowError(QWidget*, const QString& message) override { errors.append(message); }
+    void ShowWarning(QWidget*, const QString& message) override { warnings.append(message); }
     bool AskYesNo(QWidget*, const QString& message, ui::Sound sound) override {
         questions.append(message);
         questionSounds.push_back(sound);
