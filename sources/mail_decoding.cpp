@@ -2,6 +2,7 @@
 
 #include "engine/utf8_text.h"
 #include "sources/ascii_scan.h"
+#include "sources/carrier_emoji.h"
 #include "sources/encoding_detector.h"
 
 namespace quorvane::sources {
@@ -59,14 +60,19 @@ void MailDecoding::DecodeLabelled(std::string_view label, std::string_view bytes
                                   std::string& out) {
     bool validUtf8 = false;
     const Charset charset = Choose(label, bytes, validUtf8);
-    if (validUtf8)
-        out += bytes; // what decoding valid UTF-8 gives
-    else
+    if (!validUtf8) {
         Decode(charset, bytes, out);
+        return;
+    }
+    const std::size_t start = out.size();
+    out += bytes; // what decoding valid UTF-8 gives
+    ReplaceCarrierCodes(Encoding::Utf8, carrier_, out, start);
 }
 
 void MailDecoding::Decode(const Charset& charset, std::string_view bytes, std::string& out) {
+    const std::size_t start = out.size();
     DecoderFor(charset).Decode(bytes, out);
+    ReplaceCarrierCodes(charset.encoding, carrier_, out, start);
 }
 
 TextDecoder& MailDecoding::DecoderFor(const Charset& charset) {

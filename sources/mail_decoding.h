@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sources/carrier_emoji_table.h"
 #include "sources/charset.h"
 #include "sources/text_decoder.h"
 
@@ -12,10 +13,15 @@
 namespace quorvane::sources {
 
 // Decodes the texts of mail (body parts, encoded words, raw header text) by their charset
-// labels, which are often missing or wrong in Japanese mail. Keeps one decoder per charset, so
+// labels, which are often missing or wrong in Japanese mail, with the emoji of the carrier that
+// sent the message as Unicode emoji (ReplaceCarrierCodes). Keeps one decoder per charset, so
 // that an archive of thousands of messages opens each converter once.
 class MailDecoding {
 public:
+    // The carrier of the message in hand.
+    void SetCarrier(Carrier carrier) { carrier_ = carrier; }
+    [[nodiscard]] Carrier carrier() const { return carrier_; }
+
     // The charset to read `bytes` with, given the label the mail puts on them:
     //   - no label, US-ASCII, or one iconv does not know: detected, as for texts;
     //   - ISO-2022-JP escape sequences in 7-bit text, or valid multi-byte UTF-8, whatever the
@@ -42,6 +48,7 @@ private:
     TextDecoder& DecoderFor(const Charset& charset);
 
     std::map<std::pair<Encoding, std::string>, std::unique_ptr<TextDecoder>> decoders_;
+    Carrier carrier_ = Carrier::None;
 };
 
 } // namespace quorvane::sources

@@ -1,0 +1,46 @@
+#include "sources/file_window.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace quorvane::sources {
+
+FileWindow::FileWindow(int fd, std::size_t block) : fd_(fd), buffer_(block) {}
+
+bool FileWindow::Ensure(std::int64_t position, std::size_t need) {
+    if (error_ != 0)
+        return false;
+    const bool inside = position >= start_ && position <= End();
+    if (inside && (position + static_cast<std::int64_t>(need) <= End() || atEnd_))
+        return true;
+    if (inside) {
+        const auto from = static_cast<std::size_t>(position - start_);
+        std::memmove(buffer_.data(), buffer_.data() + from, filled_ - from);
+        filled_ -= from;
+    } else {
+        filled_ = 0;
+    }
+    start_ = position;
+    atEnd_ = false;
+    if (buffer_.size() < need)
+        buffer_.resize(need);
+    while (filled_ < buffer_.size()) {
+        const ssize_t got = ::pread(fd_, buffer_.data() + filled_, buffer_.size() - filled_,
+                                    static_cast<off_t>(End()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error_ = errno;
+            return false;
+        }
+        if (got == 0) {
+            atEnd_ = true;
+            break;
+        }
+        filled_ += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+} // namespace quorvane::sources
