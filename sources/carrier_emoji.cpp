@@ -3,6 +3,7 @@
 #include "engine/cp932.h"
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <optional>
 
@@ -175,23 +176,39 @@ void ReplaceCarrierCodes(Encoding encoding, Carrier carrier, std::string& utf8, 
                                             (encoding != Encoding::Cp932 &&
                                              encoding != Encoding::Utf8)))
         return;
-    // Private-use code points are three bytes starting EE or EF in UTF-8.
-    std::size_t at = utf8.find_first_of("\xEE\xEF", from);
-    if (at == std::string::npos)
-        return;
-    std::string out(utf8, 0, at);
+    // Private-use code points are three bytes in UTF-8 starting EE, or EF up to U+F8FF. Japanese
+    // text is full of other EF characters (half-width katakana), so the bytes are looked for.
+    std::string out;
+    bool replaced = false;
+    std::size_t copied = 0;
     std::string replacement;
+    std::size_t at = from;
     while (at < utf8.size()) {
+        const char* start = utf8.data() + at;
+        const std::size_t left = utf8.size() - at;
+        const void* ee = std::memchr(start, '\xEE', left);
+        const void* ef = std::memchr(start, '\xEF', ee ? static_cast<const char*>(ee) - start : left);
+        const char* hit = static_cast<const char*>(ef ? ef : ee);
+        if (!hit)
+            break;
+        at = static_cast<std::size_t>(hit - utf8.data());
         std::size_t length = 0;
         const char32_t point = ReadCodePoint(utf8, at, length);
         replacement.clear();
         if (point >= kPrivateFirst && point <= kPrivateLast &&
-            Replacement(encoding, carrier, point, replacement))
+            Replacement(encoding, carrier, point, replacement)) {
+            if (!replaced)
+                out.reserve(utf8.size());
+            replaced = true;
+            out.append(utf8, copied, at - copied);
             out += replacement;
-        else
-            out.append(utf8, at, length);
+            copied = at + length;
+        }
         at += length;
     }
+    if (!replaced)
+        return;
+    out.append(utf8, copied, std::string::npos);
     utf8.swap(out);
 }
 

@@ -3,6 +3,8 @@
 #include "sources/gmime_support.h"
 #include "sources/header_text.h"
 
+#include <cstdio>
+
 namespace quorvane::sources {
 
 MailDate ReadMailDate(std::string_view value) {
@@ -17,10 +19,14 @@ MailDate ReadMailDate(std::string_view value) {
         return date;
     date.readable = true;
     date.time = g_date_time_to_unix(moment);
-    if (gchar* text = g_date_time_format(moment, "%Y/%m/%d %H:%M")) {
-        date.text = text;
-        g_free(text);
-    }
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    g_date_time_get_ymd(moment, &year, &month, &day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d", year, month, day,
+                  g_date_time_get_hour(moment), g_date_time_get_minute(moment));
+    date.text = text;
     g_date_time_unref(moment);
     return date;
 }

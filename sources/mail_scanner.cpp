@@ -124,7 +124,20 @@ bool MailScanner::FindSeparator(std::int64_t from, std::int64_t& at, std::int64_
         const std::string_view window = window_.From(position);
         const char* base = window.data();
         const std::size_t available = window.size();
-        const void* hit = memmem(base, available, pattern, sizeof pattern);
+        // Line by line: a line end, then "From ". Lines are many times longer than the few
+        // bytes looked at for each, so this beats a search for the whole pattern.
+        const void* hit = nullptr;
+        for (const char* at = base; available - (at - base) >= sizeof pattern;) {
+            const auto* end = static_cast<const char*>(
+                std::memchr(at, lineEnd_, available - (sizeof pattern - 1) - (at - base)));
+            if (!end)
+                break;
+            if (std::memcmp(end + 1, pattern + 1, sizeof pattern - 1) == 0) {
+                hit = end;
+                break;
+            }
+            at = end + 1;
+        }
         if (!hit) {
             if (window_.AtEnd()) {
                 at = next = window_.End();

@@ -235,7 +235,6 @@ bool MailTextSource::LoadNext() {
     linePos_ = 0;
     std::shared_ptr<MailInput> input;
     MessageSpan span;
-    message_ = DecodedMessage();
     started_ = false;
     if (!NextSpan(input, span))
         return false;

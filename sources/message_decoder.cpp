@@ -76,7 +76,7 @@ GMimeParserOptions* NewParserOptions() {
 } // namespace
 
 MessageDecoder::MessageDecoder(const engine::TextOptions& options)
-    : options_(options), parserOptions_(NewParserOptions()) {}
+    : options_(options), parserOptions_(NewParserOptions()), parser_(g_mime_parser_new()) {}
 
 MessageDecoder::~MessageDecoder() {
     g_mime_parser_options_free(parserOptions_);
@@ -93,7 +93,13 @@ void MessageDecoder::Flush() {
         return;
     DecodedMessage& out = *out_;
     const std::size_t begin = out.text.size();
-    engine::AppendPageText(lines_.Text(), options_.page, out.text);
+    // The decoders give valid UTF-8, which a UTF-8 page takes as it stands.
+    if (options_.page == engine::PageEncoding::Utf8 && out.text.empty())
+        lines_.SwapText(out.text);
+    else if (options_.page == engine::PageEncoding::Utf8)
+        out.text += lines_.Text();
+    else
+        engine::AppendPageText(lines_.Text(), options_.page, out.text);
     out.entries.push_back({engine::TextItem::Line, begin, out.text.size(), 0});
     lines_.Clear();
 }
@@ -129,7 +135,12 @@ void MessageDecoder::AddInfo(engine::TextItem kind, const engine::MessageInfo& u
 
 bool MessageDecoder::Decode(const std::shared_ptr<MailInput>& input, const MessageSpan& span,
                             DecodedMessage& out, int& error) {
-    out = DecodedMessage();
+    // Cleared rather than made anew, so that the buffers serve message after message.
+    out.entries.clear();
+    out.text.clear();
+    out.infos.clear();
+    out.attachments.clear();
+    out.message.reset();
     out.input = input;
     out_ = &out;
     lines_.Clear();
@@ -141,10 +152,9 @@ bool MessageDecoder::Decode(const std::shared_ptr<MailInput>& input, const Messa
     auto bytes = std::make_shared<MessageBytes>(input->blocks(), std::move(outline.pieces),
                                                 input->crOnly());
     GObjectPtr<GMimeStream> stream(NewMessageStream(bytes, true));
-    GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-    g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
-    out.message.reset(g_mime_parser_construct_message(parser.get(), parserOptions_));
-    parser.reset();
+    g_mime_parser_init_with_stream(parser_.get(), stream.get());
+    g_mime_parser_set_format(parser_.get(), GMIME_FORMAT_MESSAGE);
+    out.message.reset(g_mime_parser_construct_message(parser_.get(), parserOptions_));
 
     engine::MessageInfo info;
     decoding_.SetCarrier(Carrier::None);

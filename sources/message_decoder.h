@@ -62,6 +62,7 @@ private:
 
     engine::TextOptions options_;
     GMimeParserOptions* parserOptions_;
+    GObjectPtr<GMimeParser> parser_; // one for every message, since making one costs
     MailDecoding decoding_;
     PartContent partContent_;
     std::string content_; // reused for every part

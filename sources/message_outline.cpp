@@ -49,6 +49,46 @@ public:
         return true;
     }
 
+    // The first line at or after the line start `position` that begins with "--", or the end
+    // of the message; false on a read error.
+    bool FindDashLine(std::int64_t position, std::int64_t& found) {
+        bool lineStart = true;
+        for (;;) {
+            if (position >= end_) {
+                found = end_;
+                return true;
+            }
+            if (!window_.Ensure(position, kPeek))
+                return false;
+            const std::string_view bytes = Limit(window_.From(position), position);
+            if (lineStart && bytes.substr(0, 2) == "--") {
+                found = position;
+                return true;
+            }
+            const char* base = bytes.data();
+            for (const char* at = base; bytes.size() - (at - base) >= 3;) {
+                const auto* stop = static_cast<const char*>(
+                    std::memchr(at, lineEnd_, bytes.size() - 2 - (at - base)));
+                if (!stop)
+                    break;
+                if (stop[1] == '-' && stop[2] == '-') {
+                    found = position + (stop + 1 - base);
+                    return true;
+                }
+                at = stop + 1;
+            }
+            if (bytes.size() < 3) {
+                found = end_;
+                return true;
+            }
+            // Go on from the last line end looked at, or past what was looked at.
+            const std::string_view looked = bytes.substr(0, bytes.size() - 2);
+            const std::size_t last = looked.rfind(lineEnd_);
+            lineStart = last != std::string_view::npos;
+            position += static_cast<std::int64_t>(lineStart ? last + 1 : looked.size());
+        }
+    }
+
     [[nodiscard]] int Error() const { return window_.Error(); }
 
 private:
@@ -116,8 +156,11 @@ bool ReadHeaderBlock(LineReader& reader, std::int64_t position, std::int64_t end
     bool inContentType = false;
     Line line;
     while (position < end) {
-        if (!reader.Read(position, line))
-            return reader.Error() == 0;
+        if (!reader.Read(position, line)) {
+            if (reader.Error() != 0)
+                return false;
+            break;
+        }
         if (line.length == 0) {
             block.end = line.start;
             block.bodyStart = line.next;
@@ -286,8 +329,13 @@ bool OutlineMessage(FileWindow& window, const MessageSpan& span, bool crOnly,
     Line line;
     std::int64_t position = top.bodyStart;
     while (!stack.empty() && position < span.end) {
-        if (!reader.Read(position, line))
-            return reader.Error() == 0;
+        if (!reader.FindDashLine(position, position))
+            return false;
+        if (!reader.Read(position, line)) {
+            if (reader.Error() != 0)
+                return false;
+            break;
+        }
         position = line.next;
         bool closing = false;
         const int level = MatchDelimiter(line.head, stack, closing);

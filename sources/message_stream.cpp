@@ -101,7 +101,7 @@ ssize_t ReadBytes(GMimeStream* stream, char* buffer, size_t size) {
     const ssize_t got = (*self->bytes)->Read(stream->position, buffer, size);
     if (got > 0) {
         stream->position += got;
-        if (self->standInForNul)
+        if (self->standInForNul && std::memchr(buffer, '\0', static_cast<size_t>(got)))
             std::replace(buffer, buffer + got, '\0', kNulStandIn);
     } else if (got == 0) {
         self->eos = TRUE;
