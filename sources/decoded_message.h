@@ -2,6 +2,7 @@
 
 #include "engine/text_source.h"
 #include "sources/gmime_support.h"
+#include "sources/streamed_text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +19,10 @@ struct MessageEntry {
     // Notice: its line there.
     std::size_t begin = 0;
     std::size_t end = 0;
-    // Message, ForwardBegin: the index in DecodedMessage::infos; Attachment: in attachments.
+    // Message, ForwardBegin: the index in DecodedMessage::infos; Attachment: in attachments;
+    // Line with `streamed`: in streams, whose lines are decoded as they are read.
     std::uint32_t index = 0;
+    bool streamed = false;
 };
 
 // An attachment, and the part its contents are read from.
@@ -36,6 +39,7 @@ struct DecodedMessage {
     std::string text;
     std::vector<engine::MessageInfo> infos; // the message first, then those it forwards
     std::vector<MessageAttachment> attachments;
+    std::vector<std::unique_ptr<StreamedText>> streams;
     GObjectPtr<GMimeMessage> message;
     std::shared_ptr<const void> input; // keeps the file open while attachments may be read
 };

@@ -2,6 +2,7 @@
 
 #include "sources/carrier_emoji_table.h"
 #include "sources/charset.h"
+#include "sources/encoding_detector.h"
 #include "sources/text_decoder.h"
 
 #include <map>
@@ -41,10 +42,20 @@ public:
     // Choose, then Decode.
     void DecodeLabelled(std::string_view label, std::string_view bytes, std::string& out);
 
+    // Choose for a text too long to hold, which `detector` has been fed in pieces; `sawEscape`
+    // tells whether it holds an ESC byte. Sets `validUtf8` when the text is valid UTF-8, as
+    // labelled, and may be taken as it stands (AppendUtf8).
+    [[nodiscard]] Charset ChooseForPieces(std::string_view label, EncodingDetector& detector,
+                                          bool sawEscape, bool& validUtf8);
+
+    // Appends valid UTF-8 text, with the carrier's emoji as Unicode emoji.
+    void AppendUtf8(std::string_view utf8, std::string& out);
+
 private:
     // Also tells when the choice found `bytes` to be valid UTF-8 throughout, so that they need
     // not be checked again as they are decoded.
     Charset Choose(std::string_view label, std::string_view bytes, bool& validUtf8);
+    Charset ChooseDetected(const CharsetLabel& read, EncodingDetector& detector);
     TextDecoder& DecoderFor(const Charset& charset);
 
     std::map<std::pair<Encoding, std::string>, std::unique_ptr<TextDecoder>> decoders_;

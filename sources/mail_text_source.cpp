@@ -151,6 +151,17 @@ bool MailTextSource::NextItem(std::string_view& line) {
             item_ = entry.kind;
             switch (entry.kind) {
             case engine::TextItem::Line: {
+                if (entry.streamed) {
+                    int error = 0;
+                    if (decoder_.NextStreamedLine(*message_.streams[entry.index], line, error))
+                        return true;
+                    if (error != 0) {
+                        error_ = error;
+                        return false;
+                    }
+                    ++entry_;
+                    continue;
+                }
                 const std::size_t start = entry.begin + linePos_;
                 const std::size_t stop = message_.text.find('\n', start);
                 line = std::string_view(message_.text).substr(start, stop - start);

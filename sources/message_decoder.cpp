@@ -140,6 +140,7 @@ bool MessageDecoder::Decode(const std::shared_ptr<MailInput>& input, const Messa
     out.text.clear();
     out.infos.clear();
     out.attachments.clear();
+    out.streams.clear();
     out.message.reset();
     out.input = input;
     out_ = &out;
@@ -318,6 +319,10 @@ std::uint64_t MessageDecoder::DecodedSize(GMimeObject* part) {
     return GMIME_STREAM_NULL(counter.get())->written;
 }
 
+bool MessageDecoder::NextStreamedLine(StreamedText& text, std::string_view& line, int& error) {
+    return text.Next(decoding_, line, error);
+}
+
 bool MessageDecoder::ReadAttachment(GMimeObject* part,
                                     const std::function<bool(std::string_view)>& take,
                                     int& error) {
@@ -332,6 +337,17 @@ bool MessageDecoder::ReadAttachment(GMimeObject* part,
 }
 
 void MessageDecoder::DecodeText(GMimePart* part, bool html, TextLines& lines) {
+    if (!html && &lines == &lines_ && StreamedText::Suits(part)) {
+        // Too long to hold: its lines are decoded as they are read.
+        Flush();
+        DecodedMessage& out = *out_;
+        MessageEntry entry{engine::TextItem::Line, 0, 0,
+                           static_cast<std::uint32_t>(out.streams.size())};
+        entry.streamed = true;
+        out.entries.push_back(entry);
+        out.streams.push_back(std::make_unique<StreamedText>(part, options_.page, decoding_.carrier()));
+        return;
+    }
     content_.clear();
     if (GMimeDataWrapper* content = g_mime_part_get_content(part))
         partContent_.Decode(content, content_);

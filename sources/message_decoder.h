@@ -42,6 +42,9 @@ public:
     // The size in bytes of an attachment part as it decodes.
     [[nodiscard]] std::uint64_t DecodedSize(GMimeObject* part);
 
+    // The next line of a text part streamed from a message this decoder decoded last.
+    [[nodiscard]] bool NextStreamedLine(StreamedText& text, std::string_view& line, int& error);
+
     // Reads the decoded contents of an attachment part: see TextSource::ReadAttachment.
     [[nodiscard]] bool ReadAttachment(GMimeObject* part,
                                       const std::function<bool(std::string_view)>& take,
