@@ -325,9 +325,38 @@ bool OutlineMessage(FileWindow& window, const MessageSpan& span, bool crOnly,
 
     std::size_t parts = 0;
     std::size_t omittedParts = 0;
+    bool tooDeep = false;
     std::int64_t cutAt = -1; // where the parts left out start
-    Line line;
     std::int64_t position = top.bodyStart;
+    // After a header block of type `type`: the header blocks of the messages it holds, one in
+    // another, each pushing the boundary of a multipart.
+    auto readHeldMessages = [&](std::size_t depth) {
+        for (; type == "message/rfc822"; ++depth) {
+            if (depth > kMaxDepth) {
+                cutAt = position;
+                omittedParts = 1;
+                tooDeep = true;
+                stack.clear();
+                return true;
+            }
+            HeaderBlock head;
+            if (!ReadHeaderBlock(reader, position, span.end, budget, head))
+                return false;
+            if (head.cutAt >= 0) {
+                addFile(pieceStart, head.cutAt);
+                outline.tailNotices.push_back(CountNotice(head.fieldsCut, "行のヘッダーを省略"));
+                pieceStart = head.end;
+            }
+            position = head.bodyStart;
+            ReadContentType(head.contentType, type, "boundary", boundary);
+            if (type.compare(0, 10, "multipart/") == 0 && !boundary.empty())
+                stack.push_back(boundary);
+        }
+        return true;
+    };
+    if (!readHeldMessages(1))
+        return false;
+    Line line;
     while (!stack.empty() && position < span.end) {
         if (!reader.FindDashLine(position, position))
             return false;
@@ -351,29 +380,29 @@ bool OutlineMessage(FileWindow& window, const MessageSpan& span, bool crOnly,
         if (++parts > kMaxParts || stack.size() > kMaxDepth) {
             cutAt = line.start;
             omittedParts = 1;
+            tooDeep = stack.size() > kMaxDepth;
             continue;
         }
-        // A part: its header block, and that of the message it holds when it is one.
-        for (int block = 0; block < 2; ++block) {
-            HeaderBlock head;
-            if (!ReadHeaderBlock(reader, position, span.end, budget, head))
-                return false;
-            if (head.cutAt >= 0) {
-                addFile(pieceStart, head.cutAt);
-                outline.tailNotices.push_back(CountNotice(head.fieldsCut, "行のヘッダーを省略"));
-                pieceStart = head.end;
-            }
-            position = head.bodyStart;
-            ReadContentType(head.contentType, type, "boundary", boundary);
-            if (type.compare(0, 10, "multipart/") == 0 && !boundary.empty())
-                stack.push_back(boundary);
-            if (type != "message/rfc822")
-                break;
+        // A part: its header block, and those of the messages it holds when it is one.
+        HeaderBlock head;
+        if (!ReadHeaderBlock(reader, position, span.end, budget, head))
+            return false;
+        if (head.cutAt >= 0) {
+            addFile(pieceStart, head.cutAt);
+            outline.tailNotices.push_back(CountNotice(head.fieldsCut, "行のヘッダーを省略"));
+            pieceStart = head.end;
         }
+        position = head.bodyStart;
+        ReadContentType(head.contentType, type, "boundary", boundary);
+        if (type.compare(0, 10, "multipart/") == 0 && !boundary.empty())
+            stack.push_back(boundary);
+        if (!readHeldMessages(stack.size()))
+            return false;
     }
     if (cutAt >= 0) {
         addFile(pieceStart, cutAt);
-        outline.tailNotices.push_back(CountNotice(omittedParts, "個のパートを省略"));
+        outline.tailNotices.push_back(CountNotice(
+            omittedParts, tooDeep ? "個のパートを省略 (入れ子が深すぎます)" : "個のパートを省略"));
     } else {
         addFile(pieceStart, span.end);
     }
