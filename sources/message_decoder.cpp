@@ -246,7 +246,7 @@ void MessageDecoder::AddAlternative(GMimeMultipart* alternative, std::size_t dep
     }
     GMimeObject* chosen = plain ? plain : html ? html : nested ? nested
                                                      : g_mime_multipart_get_part(alternative, 0);
-    if (plain && html) {
+    if (plain && html && !StreamedText::Suits(GMIME_PART(plain))) {
         // A blank plain part beside an HTML part: the HTML is what the mail says.
         TextLines text;
         DecodeText(GMIME_PART(plain), false, text);

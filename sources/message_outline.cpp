@@ -194,7 +194,7 @@ bool ReadHeaderBlock(LineReader& reader, std::int64_t position, std::int64_t end
             }
         } else {
             if (block.cutAt < 0)
-                block.cutAt = continuation ? line.start : line.start;
+                block.cutAt = line.start;
             if (!continuation || block.fieldsCut == 0)
                 ++block.fieldsCut;
             inContentType = false;
@@ -411,16 +411,13 @@ bool OutlineMessage(FileWindow& window, const MessageSpan& span, bool crOnly,
         // No part to read: the body is the message's text. GMime is given the headers only.
         outline.textBodyStart = top.bodyStart;
         outline.textBodyEnd = span.end;
-        std::string charset;
         ReadContentType(top.contentType, type, "charset", outline.textBodyCharset);
         std::vector<ViewPiece> head;
-        std::int64_t length = 0;
         for (ViewPiece& piece : outline.pieces) {
             if (piece.fileOffset >= 0 && piece.fileOffset >= top.bodyStart)
                 break;
             if (piece.fileOffset >= 0 && piece.fileOffset + piece.length > top.bodyStart)
                 piece.length = top.bodyStart - piece.fileOffset;
-            length += piece.length;
             head.push_back(std::move(piece));
         }
         outline.pieces = std::move(head);

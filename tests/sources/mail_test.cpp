@@ -798,5 +798,44 @@ TEST(Mail, ArchivesLargerThanTheReadBlockKeepEveryMessageWhole) {
     EXPECT_EQ(ReadMailFile(dir, "large.mbox", archive), expected);
 }
 
+// The sample archive of mobile mail that ships with the program: every kind of phone it holds
+// reads as it should.
+TEST(Mail, TheSampleMobileArchiveReads) {
+    FileTextSources sources;
+    const Items items =
+        testing::ReadMail(sources, {QUORVANE_EXAMPLES "/mobile-mail-2010-03.mbox"}, MailOptions());
+    const Items expected{
+        "@message おはよう | 山田 太郎 | 2010/03/18 07:45",
+        "おはよう☀",
+        "今日は晴れです。",
+        "@message Re: おはよう☀ | jiro@ezweb.ne.jp | 2010/03/18 12:10",
+        "お返事ありがとう☀",
+        "週末は公園に行きましょう。",
+        "@message 公園の写真 | 佐藤 花子 | 2010/03/19 18:30",
+        "写真を送ります。第ⅱ弾です",
+        "@attachment park.png (image/png, 1732)",
+        "@message Re: 公園の写真 | 三郎 | 2010/03/20 09:02",
+        "いい天気ですね☀",
+        "また行きましょう。",
+        "@message 花見のおさそい | 山田 太郎 | 2010/03/22 21:15",
+        "春のおさそい",
+        "来週、花見に行きませんか？",
+        "@attachment deco01.gif (image/gif, 35)",
+        "@message 会場の地図を送ります | 山田 太郎 | 2010/03/23 08:20",
+        "地図を添付します。組合からのお知らせも転送します。",
+        "@attachment 会場の地図.pdf (application/pdf, 77)",
+        "@forward 花見会場のお知らせ | 管理組合 | 2010/03/17 10:00",
+        "会場は中央公園です。",
+        "@end",
+        "@message  | news@example.com | 24th of March",
+        "お知らせ",
+        "<b>タグ</b> は &lt;b&gt; と書きます。",
+        "一行目",
+        "",
+        "三行目",
+    };
+    EXPECT_EQ(items, expected);
+}
+
 } // namespace
 } // namespace quorvane::sources
