@@ -1,12 +1,14 @@
 #include "sources/file_window.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
 namespace quorvane::sources {
 
-FileWindow::FileWindow(int fd, std::size_t block) : fd_(fd), buffer_(block) {}
+FileWindow::FileWindow(int fd, std::size_t block, std::size_t readAhead)
+    : fd_(fd), buffer_(block), readAhead_(readAhead == 0 ? block : readAhead) {}
 
 bool FileWindow::Ensure(std::int64_t position, std::size_t need) {
     if (error_ != 0)
@@ -25,8 +27,9 @@ bool FileWindow::Ensure(std::int64_t position, std::size_t need) {
     atEnd_ = false;
     if (buffer_.size() < need)
         buffer_.resize(need);
-    while (filled_ < buffer_.size()) {
-        const ssize_t got = ::pread(fd_, buffer_.data() + filled_, buffer_.size() - filled_,
+    const std::size_t wanted = std::min(buffer_.size(), std::max(need, filled_ + readAhead_));
+    while (filled_ < wanted) {
+        const ssize_t got = ::pread(fd_, buffer_.data() + filled_, wanted - filled_,
                                     static_cast<off_t>(End()));
         if (got < 0 && errno == EINTR)
             continue;

@@ -11,7 +11,9 @@ namespace quorvane::sources {
 // any size is read in large blocks (pread) with one buffer. The descriptor stays the caller's.
 class FileWindow {
 public:
-    explicit FileWindow(int fd, std::size_t block = 1024 * 1024);
+    // `block`: the most the window holds; `readAhead`: the least a read asks for, so that a
+    // reader that jumps about does not read a whole block for a few lines.
+    explicit FileWindow(int fd, std::size_t block = 1024 * 1024, std::size_t readAhead = 0);
 
     // Makes the window hold the bytes from `position` on: at least `need` of them, or all the
     // file has. Returns false, with Error() set, when the file cannot be read.
@@ -29,6 +31,7 @@ public:
 private:
     int fd_;
     std::vector<char> buffer_;
+    std::size_t readAhead_;
     std::int64_t start_ = 0;
     std::size_t filled_ = 0;
     bool atEnd_ = false;

@@ -10,8 +10,9 @@ namespace {
 
 // The block GMime's reads of a message and its parts go through.
 constexpr std::size_t kPartBlock = 256 * 1024;
-// The window a message's lines are outlined through.
+// The window a message's lines are outlined through, and the least it reads at a time.
 constexpr std::size_t kOutlineBlock = 256 * 1024;
+constexpr std::size_t kOutlineRead = 64 * 1024;
 
 } // namespace
 
@@ -34,7 +35,7 @@ std::shared_ptr<MailInput> MailInput::Open(const std::string& path, std::size_t 
 
 MailInput::MailInput(int fd, std::size_t index)
     : fd_(fd), index_(index), blocks_(std::make_shared<FileBlocks>(fd, kPartBlock)),
-      window_(fd, kOutlineBlock) {}
+      window_(fd, kOutlineBlock, kOutlineRead) {}
 
 MailInput::~MailInput() {
     ::close(fd_);

@@ -127,16 +127,16 @@ bool MailScanner::FindSeparator(std::int64_t from, std::int64_t& at, std::int64_
         // Line by line: a line end, then "From ". Lines are many times longer than the few
         // bytes looked at for each, so this beats a search for the whole pattern.
         const void* hit = nullptr;
-        for (const char* at = base; available - (at - base) >= sizeof pattern;) {
-            const auto* end = static_cast<const char*>(
-                std::memchr(at, lineEnd_, available - (sizeof pattern - 1) - (at - base)));
+        for (const char* cursor = base; available - (cursor - base) >= sizeof pattern;) {
+            const auto* end = static_cast<const char*>(std::memchr(
+                cursor, lineEnd_, available - (sizeof pattern - 1) - (cursor - base)));
             if (!end)
                 break;
             if (std::memcmp(end + 1, pattern + 1, sizeof pattern - 1) == 0) {
                 hit = end;
                 break;
             }
-            at = end + 1;
+            cursor = end + 1;
         }
         if (!hit) {
             if (window_.AtEnd()) {

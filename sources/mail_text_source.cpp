@@ -211,10 +211,21 @@ bool MailTextSource::NextSpan(std::shared_ptr<MailInput>& input, MessageSpan& sp
             return false;
         const Placed& placed = order_[nextPlaced_++];
         const std::size_t index = placed.input & ~kReadableDate;
-        if (!OpenInput(index, input_))
-            return false;
-        input_->SetCrOnly(crOnly_[index]);
-        input = input_;
+        // Messages in date order come from inputs in turn: the last few stay open.
+        constexpr std::size_t kKeptOpen = 8;
+        const auto kept = std::find_if(open_.begin(), open_.end(), [&](const auto& open) {
+            return open->index() == index;
+        });
+        if (kept != open_.end()) {
+            input = *kept;
+        } else {
+            if (!OpenInput(index, input))
+                return false;
+            if (open_.size() == kKeptOpen)
+                open_.erase(open_.begin());
+            open_.push_back(input);
+        }
+        input->SetCrOnly(crOnly_[index]);
         span = {placed.start, placed.end};
         return true;
     }

@@ -71,6 +71,7 @@ private:
     bool placed_ = false;
     std::vector<Placed> order_;
     std::vector<bool> crOnly_;
+    std::vector<std::shared_ptr<MailInput>> open_; // the inputs read from last
     std::size_t nextPlaced_ = 0;
 
     DecodedMessage message_;

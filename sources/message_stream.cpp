@@ -31,7 +31,8 @@ ssize_t MessageBytes::ReadPieces(std::int64_t offset, char* into, std::size_t si
         std::memcpy(into, piece.literal.data() + within, count);
         return static_cast<ssize_t>(count);
     }
-    const ssize_t got = file_->Read(piece.fileOffset + within, into, count);
+    const ssize_t got = file_->Read(piece.fileOffset + within, into, count,
+                                    static_cast<std::size_t>(piece.length - within));
     if (got == 0)
         errno = EIO; // the file is shorter than when it was scanned
     if (got <= 0) {

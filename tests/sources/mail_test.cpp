@@ -595,8 +595,9 @@ TEST(Mail, SeveralInputsAreOneTextInArchiveOrDateOrder) {
         EXPECT_EQ(source->Error(), 0);
         EXPECT_EQ(subjects, c.subjects);
         EXPECT_EQ(numbers, (std::vector<std::uint64_t>{1, 2, 3, 4, 5, 6}));
-        if (c.order == engine::MessageOrder::Archive)
+        if (c.order == engine::MessageOrder::Archive) {
             EXPECT_EQ(inputs, (std::vector<std::size_t>{0, 0, 0, 1, 2, 3}));
+        }
 
         std::int64_t count = 0;
         ASSERT_TRUE(sources.CountMessages(paths, options, count, error, failed));
@@ -681,8 +682,9 @@ TEST(Mail, CarrierEmojiBecomeUnicodeEmoji) {
         EXPECT_EQ(items[1], c.text);
         // The subject holds au's sun in JIS: an emoji only in au mail.
         const bool au = std::string_view(c.from).find("ezweb") != std::string_view::npos;
-        if (au)
+        if (au) {
             EXPECT_EQ(items[0].substr(0, 12), "@message ☀");
+        }
     }
 }
 
