@@ -3,8 +3,8 @@
 #include "engine/cp932.h"
 
 #include <algorithm>
-#include <cstring>
 #include <array>
+#include <cstring>
 #include <optional>
 
 namespace quorvane::sources {
@@ -105,7 +105,10 @@ char32_t ReadCodePoint(std::string_view text, std::size_t at, std::size_t& lengt
         length = 1;
         return b0;
     }
-    char32_t point = length == 1 ? b0 : length == 2 ? b0 & 0x1F : length == 3 ? b0 & 0x0F : b0 & 0x07;
+    char32_t point = length == 1   ? b0
+                     : length == 2 ? b0 & 0x1F
+                     : length == 3 ? b0 & 0x0F
+                                   : b0 & 0x07;
     for (std::size_t i = 1; i < length; ++i)
         point = point << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
     return point;
@@ -172,9 +175,8 @@ Carrier CarrierOfAddress(std::string_view address) {
 }
 
 void ReplaceCarrierCodes(Encoding encoding, Carrier carrier, std::string& utf8, std::size_t from) {
-    if (encoding != Encoding::Iso2022Jp && (carrier == Carrier::None ||
-                                            (encoding != Encoding::Cp932 &&
-                                             encoding != Encoding::Utf8)))
+    if (encoding != Encoding::Iso2022Jp &&
+        (carrier == Carrier::None || (encoding != Encoding::Cp932 && encoding != Encoding::Utf8)))
         return;
     // Private-use code points are three bytes in UTF-8 starting EE, or EF up to U+F8FF. Japanese
     // text is full of other EF characters (half-width katakana), so the bytes are looked for.
@@ -187,7 +189,8 @@ void ReplaceCarrierCodes(Encoding encoding, Carrier carrier, std::string& utf8, 
         const char* start = utf8.data() + at;
         const std::size_t left = utf8.size() - at;
         const void* ee = std::memchr(start, '\xEE', left);
-        const void* ef = std::memchr(start, '\xEF', ee ? static_cast<const char*>(ee) - start : left);
+        const void* ef =
+            std::memchr(start, '\xEF', ee ? static_cast<const char*>(ee) - start : left);
         const char* hit = static_cast<const char*>(ef ? ef : ee);
         if (!hit)
             break;

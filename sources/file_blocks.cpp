@@ -10,8 +10,7 @@ namespace quorvane::sources {
 FileBlocks::FileBlocks(int fd, std::size_t block)
     : fd_(fd), size_(block), block_(new char[block]) {}
 
-ssize_t FileBlocks::Read(std::int64_t offset, char* into, std::size_t size,
-                         std::size_t wanted) {
+ssize_t FileBlocks::Read(std::int64_t offset, char* into, std::size_t size, std::size_t wanted) {
     if (offset < start_ || offset >= start_ + static_cast<std::int64_t>(filled_)) {
         if (size >= size_)
             return ReadAt(offset, into, size); // nothing gained by going through the block

@@ -73,9 +73,9 @@ bool FileTextSources::CountLines(const std::string& path, engine::TextRole role,
     }
 }
 
-std::unique_ptr<engine::TextSource>
-FileTextSources::OpenMail(const std::vector<std::string>& paths, const engine::TextOptions& options,
-                          int& error, std::size_t& failed) {
+std::unique_ptr<engine::TextSource> FileTextSources::OpenMail(const std::vector<std::string>& paths,
+                                                              const engine::TextOptions& options,
+                                                              int& error, std::size_t& failed) {
     try {
         return MailTextSource::Open(paths, options, error, failed);
     } catch (const std::bad_alloc&) {

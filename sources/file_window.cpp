@@ -8,7 +8,7 @@
 namespace quorvane::sources {
 
 FileWindow::FileWindow(int fd, std::size_t block, std::size_t readAhead)
-    : fd_(fd), buffer_(block), readAhead_(readAhead == 0 ? block : readAhead) {}
+    : fd_(fd), block_(block), readAhead_(readAhead == 0 ? block : readAhead) {}
 
 bool FileWindow::Ensure(std::int64_t position, std::size_t need) {
     if (error_ != 0)
@@ -18,19 +18,25 @@ bool FileWindow::Ensure(std::int64_t position, std::size_t need) {
         return true;
     if (inside) {
         const auto from = static_cast<std::size_t>(position - start_);
-        std::memmove(buffer_.data(), buffer_.data() + from, filled_ - from);
+        std::memmove(buffer_.get(), buffer_.get() + from, filled_ - from);
         filled_ -= from;
     } else {
         filled_ = 0;
     }
     start_ = position;
     atEnd_ = false;
-    if (buffer_.size() < need)
-        buffer_.resize(need);
-    const std::size_t wanted = std::min(buffer_.size(), std::max(need, filled_ + readAhead_));
+    const std::size_t size = std::max(need, block_);
+    if (capacity_ < size) {
+        std::unique_ptr<char[]> grown(new char[size]);
+        if (filled_ > 0)
+            std::memcpy(grown.get(), buffer_.get(), filled_);
+        buffer_ = std::move(grown);
+        capacity_ = size;
+    }
+    const std::size_t wanted = std::min(capacity_, std::max(need, filled_ + readAhead_));
     while (filled_ < wanted) {
-        const ssize_t got = ::pread(fd_, buffer_.data() + filled_, wanted - filled_,
-                                    static_cast<off_t>(End()));
+        const ssize_t got =
+            ::pread(fd_, buffer_.get() + filled_, wanted - filled_, static_cast<off_t>(End()));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {

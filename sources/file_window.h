@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace quorvane::sources {
 
@@ -21,7 +21,7 @@ public:
 
     // The bytes held from `position` (which the last Ensure covered) to the end of the window.
     [[nodiscard]] std::string_view From(std::int64_t position) const {
-        return {buffer_.data() + (position - start_), static_cast<std::size_t>(End() - position)};
+        return {buffer_.get() + (position - start_), static_cast<std::size_t>(End() - position)};
     }
     [[nodiscard]] std::int64_t End() const { return start_ + static_cast<std::int64_t>(filled_); }
     // The window reaches the end of the file.
@@ -30,7 +30,10 @@ public:
 
 private:
     int fd_;
-    std::vector<char> buffer_;
+    // Not filled when made: only what is read is ever touched, so a small file costs little.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t block_;
     std::size_t readAhead_;
     std::int64_t start_ = 0;
     std::size_t filled_ = 0;

@@ -63,9 +63,8 @@ Mailbox ReadFirstMailbox(std::string_view value) {
     if (open != std::string_view::npos && open < end) {
         result.name = Unquote(mailbox.substr(0, open));
         const std::size_t close = mailbox.find('>', open);
-        result.address = Trim(mailbox.substr(open + 1, close == std::string_view::npos
-                                                           ? std::string_view::npos
-                                                           : close - open - 1));
+        result.address = Trim(mailbox.substr(
+            open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
         return result;
     }
     const std::size_t paren = mailbox.find('(');

@@ -106,8 +106,8 @@ bool ReadUsualDate(std::string_view text, MailDate& date) {
         return false;
     const std::int64_t offset = (zone / 100 * 3600 + zone % 100 * 60) * (east ? 1 : -1);
     date.readable = true;
-    date.time = DaysFromCivil(year, monthNumber, static_cast<unsigned>(day)) * 86400 +
-                hour * 3600 + minute * 60 + second - offset;
+    date.time = DaysFromCivil(year, monthNumber, static_cast<unsigned>(day)) * 86400 + hour * 3600 +
+                minute * 60 + second - offset;
     char formatted[32];
     std::snprintf(formatted, sizeof formatted, "%04d/%02u/%02d %02d:%02d", year, monthNumber, day,
                   hour, minute);
@@ -120,8 +120,7 @@ bool ReadUsualDate(std::string_view text, MailDate& date) {
 MailDate ReadMailDate(std::string_view value) {
     MailDate date;
     const std::string unfolded = UnfoldHeaderValue(value);
-    if (unfolded.empty() || unfolded.size() > 1024 ||
-        unfolded.find('\0') != std::string::npos)
+    if (unfolded.empty() || unfolded.size() > 1024 || unfolded.find('\0') != std::string::npos)
         return date;
     if (ReadUsualDate(unfolded, date))
         return date;

@@ -1,5 +1,6 @@
 #include "sources/mail_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,8 +17,7 @@ constexpr std::size_t kOutlineRead = 64 * 1024;
 
 } // namespace
 
-std::shared_ptr<MailInput> MailInput::Open(const std::string& path, std::size_t index,
-                                           int& error) {
+std::shared_ptr<MailInput> MailInput::Open(const std::string& path, std::size_t index, int& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
@@ -30,12 +30,20 @@ std::shared_ptr<MailInput> MailInput::Open(const std::string& path, std::size_t 
         return nullptr;
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::shared_ptr<MailInput>(new MailInput(fd, index));
+    return std::shared_ptr<MailInput>(new MailInput(fd, index, info.st_size));
 }
 
-MailInput::MailInput(int fd, std::size_t index)
-    : fd_(fd), index_(index), blocks_(std::make_shared<FileBlocks>(fd, kPartBlock)),
-      window_(fd, kOutlineBlock, kOutlineRead) {}
+// Buffers no larger than the file needs: a run over thousands of small messages makes one for
+// each.
+MailInput::MailInput(int fd, std::size_t index, std::int64_t size)
+    : fd_(fd), index_(index), size_(size),
+      blocks_(std::make_shared<FileBlocks>(fd, BufferFor(size, kPartBlock))),
+      window_(fd, BufferFor(size, kOutlineBlock), kOutlineRead) {}
+
+std::size_t BufferFor(std::int64_t fileSize, std::size_t most) {
+    constexpr std::size_t kLeast = 4096;
+    return fileSize < 0 ? most : std::clamp(static_cast<std::size_t>(fileSize) + 1, kLeast, most);
+}
 
 MailInput::~MailInput() {
     ::close(fd_);

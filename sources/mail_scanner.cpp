@@ -1,5 +1,6 @@
 #include "sources/mail_scanner.h"
 
+#include "sources/mail_input.h"
 #include "sources/mbox_separator.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 namespace quorvane::sources {
 namespace {
 
-constexpr std::size_t kBlock = 1024 * 1024;
 // A separator line longer than this is taken for a body line.
 constexpr std::size_t kLongestSeparator = 1024;
 // How much of a header block is looked through for its Date header.
@@ -79,7 +79,8 @@ std::string FindRawHeader(std::string_view text, std::string_view name) {
     return value;
 }
 
-MailScanner::MailScanner(int fd) : fd_(fd), window_(fd) {}
+MailScanner::MailScanner(int fd, std::int64_t fileSize)
+    : fd_(fd), window_(fd, BufferFor(fileSize, 1024 * 1024)) {}
 
 bool MailScanner::Fail() {
     error_ = window_.Error() != 0 ? window_.Error() : EIO;
@@ -128,8 +129,8 @@ bool MailScanner::FindSeparator(std::int64_t from, std::int64_t& at, std::int64_
         // bytes looked at for each, so this beats a search for the whole pattern.
         const void* hit = nullptr;
         for (const char* cursor = base; available - (cursor - base) >= sizeof pattern;) {
-            const auto* end = static_cast<const char*>(std::memchr(
-                cursor, lineEnd_, available - (sizeof pattern - 1) - (cursor - base)));
+            const auto* end = static_cast<const char*>(
+                std::memchr(cursor, lineEnd_, available - (sizeof pattern - 1) - (cursor - base)));
             if (!end)
                 break;
             if (std::memcmp(end + 1, pattern + 1, sizeof pattern - 1) == 0) {
@@ -146,8 +147,7 @@ bool MailScanner::FindSeparator(std::int64_t from, std::int64_t& at, std::int64_
             position += static_cast<std::int64_t>(available - (sizeof pattern - 1));
             continue;
         }
-        const std::int64_t lineStart =
-            position + (static_cast<const char*>(hit) - base) + 1;
+        const std::int64_t lineStart = position + (static_cast<const char*>(hit) - base) + 1;
         if (!window_.Ensure(lineStart, kLongestSeparator + 2))
             return Fail();
         const std::string_view rest = window_.From(lineStart);
@@ -159,9 +159,8 @@ bool MailScanner::FindSeparator(std::int64_t from, std::int64_t& at, std::int64_
         if (complete && line.size() <= kLongestSeparator && lineStart >= from &&
             IsMboxSeparator(line)) {
             at = lineStart;
-            next = stop == std::string_view::npos
-                       ? window_.End()
-                       : lineStart + static_cast<std::int64_t>(stop) + 1;
+            next = stop == std::string_view::npos ? window_.End()
+                                                  : lineStart + static_cast<std::int64_t>(stop) + 1;
             return true;
         }
         position = lineStart;

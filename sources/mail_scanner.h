@@ -28,8 +28,9 @@ struct MessageSpan {
 //   if (scanner.Error() != 0) { ... }
 class MailScanner {
 public:
-    // Reads the open file `fd` (the caller's, left open) from its start.
-    explicit MailScanner(int fd);
+    // Reads the open file `fd` (the caller's, left open) from its start; `fileSize` (when
+    // known) keeps the buffer no larger than the file.
+    explicit MailScanner(int fd, std::int64_t fileSize = -1);
 
     // The next message. With `date`, also sets it to the raw value of the message's first
     // Date header (empty when its header block has none). Returns false at the end of the file

@@ -38,12 +38,13 @@ std::unique_ptr<engine::TextSource> MailTextSource::Open(const std::vector<std::
     if (options.order != engine::MessageOrder::Archive && !source->PlaceByDate(error, failed))
         return nullptr;
     if (source->input_ && !source->placed_)
-        source->scanner_ = std::make_unique<MailScanner>(source->input_->fd());
+        source->scanner_ =
+            std::make_unique<MailScanner>(source->input_->fd(), source->input_->size());
     return source;
 }
 
-bool MailTextSource::Count(const std::vector<std::string>& paths, std::int64_t& count,
-                           int& error, std::size_t& failed) {
+bool MailTextSource::Count(const std::vector<std::string>& paths, std::int64_t& count, int& error,
+                           std::size_t& failed) {
     count = 0;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         try {
@@ -52,7 +53,7 @@ bool MailTextSource::Count(const std::vector<std::string>& paths, std::int64_t& 
                 failed = i;
                 return false;
             }
-            MailScanner scanner(input->fd());
+            MailScanner scanner(input->fd(), input->size());
             MessageSpan span;
             while (scanner.Next(span))
                 ++count;
@@ -80,7 +81,7 @@ bool MailTextSource::PlaceByDate(int& error, std::size_t& failed) {
             failed = i;
             return false;
         }
-        MailScanner scanner(input->fd());
+        MailScanner scanner(input->fd(), input->size());
         MessageSpan span;
         while (scanner.Next(span, &date)) {
             const MailDate read = ReadMailDate(date);
@@ -213,9 +214,8 @@ bool MailTextSource::NextSpan(std::shared_ptr<MailInput>& input, MessageSpan& sp
         const std::size_t index = placed.input & ~kReadableDate;
         // Messages in date order come from inputs in turn: the last few stay open.
         constexpr std::size_t kKeptOpen = 8;
-        const auto kept = std::find_if(open_.begin(), open_.end(), [&](const auto& open) {
-            return open->index() == index;
-        });
+        const auto kept = std::find_if(open_.begin(), open_.end(),
+                                       [&](const auto& open) { return open->index() == index; });
         if (kept != open_.end()) {
             input = *kept;
         } else {
@@ -245,7 +245,7 @@ bool MailTextSource::NextSpan(std::shared_ptr<MailInput>& input, MessageSpan& sp
             return false;
         if (!OpenInput(inputIndex_, input_))
             return false;
-        scanner_ = std::make_unique<MailScanner>(input_->fd());
+        scanner_ = std::make_unique<MailScanner>(input_->fd(), input_->size());
     }
     return false;
 }

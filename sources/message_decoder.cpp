@@ -150,8 +150,8 @@ bool MessageDecoder::Decode(const std::shared_ptr<MailInput>& input, const Messa
         error = input->window().Error() != 0 ? input->window().Error() : EIO;
         return false;
     }
-    auto bytes = std::make_shared<MessageBytes>(input->blocks(), std::move(outline.pieces),
-                                                input->crOnly());
+    auto bytes =
+        std::make_shared<MessageBytes>(input->blocks(), std::move(outline.pieces), input->crOnly());
     GObjectPtr<GMimeStream> stream(NewMessageStream(bytes, true));
     g_mime_parser_init_with_stream(parser_.get(), stream.get());
     g_mime_parser_set_format(parser_.get(), GMIME_FORMAT_MESSAGE);
@@ -217,8 +217,7 @@ void MessageDecoder::AddPart(GMimeObject* part, std::size_t depth) {
             AddPart(g_mime_multipart_get_part(multipart, i), depth + 1);
         return;
     }
-    if (GMIME_IS_MESSAGE_PART(part) &&
-        g_mime_message_part_get_message(GMIME_MESSAGE_PART(part))) {
+    if (GMIME_IS_MESSAGE_PART(part) && g_mime_message_part_get_message(GMIME_MESSAGE_PART(part))) {
         AddForwarded(GMIME_MESSAGE_PART(part), depth);
         return;
     }
@@ -244,8 +243,10 @@ void MessageDecoder::AddAlternative(GMimeMultipart* alternative, std::size_t dep
         else if (!nested && GMIME_IS_MULTIPART(part))
             nested = part;
     }
-    GMimeObject* chosen = plain ? plain : html ? html : nested ? nested
-                                                     : g_mime_multipart_get_part(alternative, 0);
+    GMimeObject* chosen = plain    ? plain
+                          : html   ? html
+                          : nested ? nested
+                                   : g_mime_multipart_get_part(alternative, 0);
     if (plain && html && !StreamedText::Suits(GMIME_PART(plain))) {
         // A blank plain part beside an HTML part: the HTML is what the mail says.
         TextLines text;
@@ -304,8 +305,8 @@ void MessageDecoder::AddAttachment(GMimeObject* part) {
     attachment.info.size = DecodedSize(part);
     attachment.part.reset(GMIME_OBJECT(g_object_ref(part)));
     DecodedMessage& out = *out_;
-    out.entries.push_back({engine::TextItem::Attachment, 0, 0,
-                           static_cast<std::uint32_t>(out.attachments.size())});
+    out.entries.push_back(
+        {engine::TextItem::Attachment, 0, 0, static_cast<std::uint32_t>(out.attachments.size())});
     out.attachments.push_back(std::move(attachment));
 }
 
@@ -324,8 +325,7 @@ bool MessageDecoder::NextStreamedLine(StreamedText& text, std::string_view& line
 }
 
 bool MessageDecoder::ReadAttachment(GMimeObject* part,
-                                    const std::function<bool(std::string_view)>& take,
-                                    int& error) {
+                                    const std::function<bool(std::string_view)>& take, int& error) {
     if (GMIME_IS_PART(part)) {
         GMimeDataWrapper* content = g_mime_part_get_content(GMIME_PART(part));
         return !content || partContent_.Stream(content, take, error);
@@ -345,7 +345,8 @@ void MessageDecoder::DecodeText(GMimePart* part, bool html, TextLines& lines) {
                            static_cast<std::uint32_t>(out.streams.size())};
         entry.streamed = true;
         out.entries.push_back(entry);
-        out.streams.push_back(std::make_unique<StreamedText>(part, options_.page, decoding_.carrier()));
+        out.streams.push_back(
+            std::make_unique<StreamedText>(part, options_.page, decoding_.carrier()));
         return;
     }
     content_.clear();

@@ -70,7 +70,7 @@ private:
     PartContent partContent_;
     std::string content_; // reused for every part
     std::string utf8_;
-    TextLines lines_;     // body lines not yet in out_->text
+    TextLines lines_; // body lines not yet in out_->text
     DecodedMessage* out_ = nullptr;
 };
 

@@ -16,8 +16,8 @@ constexpr std::size_t kLongestContentType = 64 * 1024;
 
 struct Line {
     std::int64_t start = 0;
-    std::int64_t next = 0;  // where the line after it starts
-    std::string_view head;  // its first bytes (up to kPeek), without the line end
+    std::int64_t next = 0;   // where the line after it starts
+    std::string_view head;   // its first bytes (up to kPeek), without the line end
     std::int64_t length = 0; // its whole length, without the line end
 };
 
@@ -34,8 +34,8 @@ public:
         line.start = position;
         const void* stop = std::memchr(bytes.data(), lineEnd_, std::min(bytes.size(), kPeek + 1));
         if (stop) {
-            const auto length = static_cast<std::size_t>(static_cast<const char*>(stop) -
-                                                         bytes.data());
+            const auto length =
+                static_cast<std::size_t>(static_cast<const char*>(stop) - bytes.data());
             line.head = bytes.substr(0, length);
             line.length = static_cast<std::int64_t>(length);
             line.next = position + static_cast<std::int64_t>(length) + 1;
@@ -93,9 +93,8 @@ public:
 
 private:
     std::string_view Limit(std::string_view bytes, std::int64_t position) const {
-        return bytes.substr(0, static_cast<std::size_t>(
-                                   std::min<std::int64_t>(end_ - position,
-                                                          static_cast<std::int64_t>(bytes.size()))));
+        return bytes.substr(0, static_cast<std::size_t>(std::min<std::int64_t>(
+                                   end_ - position, static_cast<std::int64_t>(bytes.size()))));
     }
 
     // A line longer than kPeek: only its head is kept; its end is looked for further on. The
@@ -144,7 +143,7 @@ struct HeaderBlock {
     bool emptyLine = false;     // the block ends with an empty line
     std::int64_t cutAt = -1;    // where the fields left out start
     std::size_t fieldsCut = 0;
-    std::string contentType;    // the raw value of its Content-Type
+    std::string contentType; // the raw value of its Content-Type
 };
 
 bool ReadHeaderBlock(LineReader& reader, std::int64_t position, std::int64_t end,
@@ -284,7 +283,8 @@ void ReadContentType(std::string_view value, std::string& type, std::string_view
             parameter = found;
             return;
         }
-        const std::size_t consumed = static_cast<std::size_t>(valueText.data() - text.data()) + used;
+        const std::size_t consumed =
+            static_cast<std::size_t>(valueText.data() - text.data()) + used;
         at = text.find(';', consumed);
     }
 }

@@ -24,9 +24,8 @@ ssize_t MessageBytes::ReadPieces(std::int64_t offset, char* into, std::size_t si
     const auto index = static_cast<std::size_t>(found - starts_.begin()) - 1;
     const ViewPiece& piece = pieces_[index];
     const std::int64_t within = offset - starts_[index];
-    const auto count =
-        static_cast<std::size_t>(std::min<std::int64_t>(piece.length - within,
-                                                        static_cast<std::int64_t>(size)));
+    const auto count = static_cast<std::size_t>(
+        std::min<std::int64_t>(piece.length - within, static_cast<std::int64_t>(size)));
     if (piece.fileOffset < 0) {
         std::memcpy(into, piece.literal.data() + within, count);
         return static_cast<ssize_t>(count);

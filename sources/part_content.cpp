@@ -14,10 +14,9 @@ template <typename Take> bool PartContent::ForEachPiece(GMimeDataWrapper* conten
     const GMimeContentEncoding encoding = g_mime_data_wrapper_get_encoding(content);
     const bool decode = encoding == GMIME_CONTENT_ENCODING_BASE64 ||
                         encoding == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
-    const bool plain = encoding == GMIME_CONTENT_ENCODING_DEFAULT ||
-                       encoding == GMIME_CONTENT_ENCODING_7BIT ||
-                       encoding == GMIME_CONTENT_ENCODING_8BIT ||
-                       encoding == GMIME_CONTENT_ENCODING_BINARY;
+    const bool plain =
+        encoding == GMIME_CONTENT_ENCODING_DEFAULT || encoding == GMIME_CONTENT_ENCODING_7BIT ||
+        encoding == GMIME_CONTENT_ENCODING_8BIT || encoding == GMIME_CONTENT_ENCODING_BINARY;
     GMimeStream* stream = g_mime_data_wrapper_get_stream(content); // borrowed
     if (!stream || !(decode || plain))
         return false;

@@ -67,8 +67,8 @@ bool PartReader::Read(std::string& out) {
     if (ended_)
         return false;
     raw_.resize(kPiece);
-    const ssize_t got = g_mime_stream_eos(stream_) ? 0 : g_mime_stream_read(stream_, raw_.data(),
-                                                                              raw_.size());
+    const ssize_t got =
+        g_mime_stream_eos(stream_) ? 0 : g_mime_stream_read(stream_, raw_.data(), raw_.size());
     if (got < 0)
         failed_ = true;
     const std::size_t size = got > 0 ? static_cast<std::size_t>(got) : 0;
@@ -99,11 +99,11 @@ bool StreamedText::Suits(GMimePart* part) {
     const char* label = g_mime_object_get_content_type_parameter(GMIME_OBJECT(part), "charset");
     const CharsetLabel read = ReadCharsetLabel(label ? label : "");
     // UTF-16 holds line-end bytes inside its characters.
-    return !(read.kind == LabelKind::Known && (read.charset.encoding == Encoding::Utf16Le ||
-                                               read.charset.encoding == Encoding::Utf16Be ||
-                                               read.charset.name.starts_with("utf-16") ||
-                                               read.charset.name.starts_with("utf-32") ||
-                                               read.charset.name.starts_with("ucs")));
+    return !(read.kind == LabelKind::Known &&
+             (read.charset.encoding == Encoding::Utf16Le ||
+              read.charset.encoding == Encoding::Utf16Be ||
+              read.charset.name.starts_with("utf-16") || read.charset.name.starts_with("utf-32") ||
+              read.charset.name.starts_with("ucs")));
 }
 
 StreamedText::StreamedText(GMimePart* part, engine::PageEncoding page, Carrier carrier)
@@ -168,8 +168,8 @@ std::size_t StreamedText::CutPoint(bool& lineEnd) const {
         // A CR at the very end may be the first half of CR LF: the piece ends before it.
         if (carry_[last] != '\r' || last + 1 < carry_.size() || readerEnded_)
             return last + 1;
-        const std::size_t before = last == 0 ? std::string::npos
-                                             : carry_.find_last_of("\r\n", last - 1);
+        const std::size_t before =
+            last == 0 ? std::string::npos : carry_.find_last_of("\r\n", last - 1);
         if (before != std::string::npos)
             return before + 1;
     }

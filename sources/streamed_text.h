@@ -65,11 +65,11 @@ private:
     bool validUtf8_ = false;
     std::unique_ptr<PartReader> reader_;
     bool readerEnded_ = false;
-    std::string carry_;   // read, not yet decoded
-    std::string utf8_;    // a decoded piece
-    std::string ready_;   // lines in the page's encoding, each ended by LF
+    std::string carry_; // read, not yet decoded
+    std::string utf8_;  // a decoded piece
+    std::string ready_; // lines in the page's encoding, each ended by LF
     std::size_t readyPos_ = 0;
-    MappedBuffer long_;   // a line longer than a piece, as far as it has come
+    MappedBuffer long_; // a line longer than a piece, as far as it has come
     bool inLong_ = false;
     bool longDue_ = false;
     bool clearLong_ = false;

@@ -63,10 +63,12 @@ TEST(MailBounds, WhatIsLeftOutIsNoticed) {
          {"@message line |  | ", "@notice […1 行のヘッダーを省略]", "body"}},
         {"multiparts nested deeper than the parser reads (1,100 levels)",
          DeepMail(1'100),
-         {"@message deep |  | ", "at the top", "@notice […1 個のパートを省略 (入れ子が深すぎます)]"}},
+         {"@message deep |  | ", "at the top",
+          "@notice […1 個のパートを省略 (入れ子が深すぎます)]"}},
         {"messages held in messages, 300 deep",
          "Subject: held\nContent-Type: message/rfc822\n\n" +
-             Repeat("Subject: inner\nContent-Type: message/rfc822\n\n", 300) + "Subject: x\n\ntext\n",
+             Repeat("Subject: inner\nContent-Type: message/rfc822\n\n", 300) +
+             "Subject: x\n\ntext\n",
          Items{}},
     };
     testing::TempFolder dir;
@@ -129,7 +131,8 @@ std::string PeakWhileReading(const std::string& path, std::uint64_t addressLimit
 TEST(MailBounds, MemoryStaysInProportionToTheLargestTextPart) {
     constexpr std::uint64_t kMiB = 1024 * 1024;
     constexpr std::uint64_t kBody = 48 * kMiB;
-    const std::string sentence = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x96\x7B\x95\xB6\x82\xC5\n"; // 日本語の本文で
+    const std::string sentence =
+        "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x96\x7B\x95\xB6\x82\xC5\n"; // 日本語の本文で
     // The mails are made one at a time, and gone before they are read.
     const struct {
         const char* why;

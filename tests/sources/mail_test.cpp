@@ -20,8 +20,7 @@ engine::TextOptions MailOptions(engine::PageEncoding page = engine::PageEncoding
 
 // Writes `bytes` as file `name` in `dir` and reads it as a mail text.
 Items ReadMailFile(const testing::TempFolder& dir, const std::string& name,
-                   const std::string& bytes,
-                   const engine::TextOptions& options = MailOptions()) {
+                   const std::string& bytes, const engine::TextOptions& options = MailOptions()) {
     const std::string path = dir / name;
     testing::WriteBytes(path, bytes);
     FileTextSources sources;
@@ -394,8 +393,7 @@ TEST(Mail, MessagesGiveTheirItems) {
     int number = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(ReadMailFile(dir, "mail" + std::to_string(number++) + ".eml", c.mail),
-                  c.items);
+        EXPECT_EQ(ReadMailFile(dir, "mail" + std::to_string(number++) + ".eml", c.mail), c.items);
     }
 }
 
@@ -406,28 +404,27 @@ TEST(Mail, ArchivesSplitOnlyAtSeparatorLines) {
         Items items;
     } cases[] = {
         {"body lines like a separator or the old marker stay body lines, unchanged",
-         std::string(kSeparator) +
-             "Subject: one\n"
-             "\n"
-             "first\n"
-             "\n"
-             "From here on, a body line\n"
-             "Message: a body line like the marker\n"
-             ">From the quoted line\n"
-             "\n"
-             "From MAILER-DAEMON Fri Jul  8 12:08:34 2011\n"
-             "Subject: two\n"
-             "\n"
-             "second\n"
-             "\n"
-             "From - Thu Mar 18 15:21:01 2010\n"
-             "Subject: three\n"
-             "\n"
-             "third\n"
-             "From b@example.jp Thu, 18 Mar 2010 15:21:01 +0900\n"
-             "Subject: four\n"
-             "\n"
-             "fourth\n",
+         std::string(kSeparator) + "Subject: one\n"
+                                   "\n"
+                                   "first\n"
+                                   "\n"
+                                   "From here on, a body line\n"
+                                   "Message: a body line like the marker\n"
+                                   ">From the quoted line\n"
+                                   "\n"
+                                   "From MAILER-DAEMON Fri Jul  8 12:08:34 2011\n"
+                                   "Subject: two\n"
+                                   "\n"
+                                   "second\n"
+                                   "\n"
+                                   "From - Thu Mar 18 15:21:01 2010\n"
+                                   "Subject: three\n"
+                                   "\n"
+                                   "third\n"
+                                   "From b@example.jp Thu, 18 Mar 2010 15:21:01 +0900\n"
+                                   "Subject: four\n"
+                                   "\n"
+                                   "fourth\n",
          {"@message one |  | ", "first", "", "From here on, a body line",
           "Message: a body line like the marker", ">From the quoted line", "@message two |  | ",
           "second", "@message three |  | ", "third", "@message four |  | ", "fourth"}},
@@ -482,8 +479,9 @@ TEST(Mail, TheHeaderBlockShowsTheChosenHeadersDecoded) {
     } cases[] = {
         {"the usual five, in their order, those present",
          {"From", "To", "Cc", "Date", "Subject"},
-         {"From: \"Yamada, Taro\" <taro@example.jp>", "To: 花子 <hanako@example.jp>, jiro@example.jp",
-          "Date: 2010/03/18 15:21", "Subject: 件名"}},
+         {"From: \"Yamada, Taro\" <taro@example.jp>",
+          "To: 花子 <hanako@example.jp>, jiro@example.jp", "Date: 2010/03/18 15:21",
+          "Subject: 件名"}},
         {"names compared without regard to case, shown as the settings name them",
          {"x-mailer", "SUBJECT"},
          {"x-mailer: test", "SUBJECT: 件名"}},
@@ -617,8 +615,8 @@ TEST(Mail, SeveralInputsAreOneTextInArchiveOrDateOrder) {
     EXPECT_EQ(error, ENOENT);
     EXPECT_EQ(failed, 1u);
     std::int64_t count = 0;
-    EXPECT_FALSE(sources.CountMessages({archive, dir.path().string()}, MailOptions(), count,
-                                       error, failed));
+    EXPECT_FALSE(
+        sources.CountMessages({archive, dir.path().string()}, MailOptions(), count, error, failed));
     EXPECT_EQ(error, EISDIR);
     EXPECT_EQ(failed, 1u);
 }
@@ -661,16 +659,14 @@ TEST(Mail, CarrierEmojiBecomeUnicodeEmoji) {
         {"au, UTF-8", "a@au.com", "UTF-8", "\uE488", "☀"},
         {"SoftBank, Shift_JIS", "a@softbank.ne.jp", "Shift_JIS", "\xF9\x8B", "☀"},
         {"SoftBank, UTF-8", "a@i.softbank.jp", "UTF-8", "\uE04A", "☀"},
-        {"a carrier code without a Unicode emoji stays", "a@docomo.ne.jp", "Shift_JIS",
-         "\xF9\x4A", "\uE6A6"},
-        {"not from a carrier: the code stays", "a@example.jp", "Shift_JIS", "\xF8\x9F",
-         "\uE63E"},
-        {"JIS row 92 in an iPhone mail", "a@i.softbank.jp", "ISO-2022-JP", "\x1B$B|r\x1B(B",
-         "ⅱ"},
-        {"JIS row 89 in mail from anyone but au", "a@example.jp", "ISO-2022-JP",
-         "\x1B$By!\x1B(B", "纊"},
-        {"JIS row 89 in au mail is au's emoji", "a@ezweb.ne.jp", "ISO-2022-JP",
-         "\x1B$By!\x1B(B", "🎮"},
+        {"a carrier code without a Unicode emoji stays", "a@docomo.ne.jp", "Shift_JIS", "\xF9\x4A",
+         "\uE6A6"},
+        {"not from a carrier: the code stays", "a@example.jp", "Shift_JIS", "\xF8\x9F", "\uE63E"},
+        {"JIS row 92 in an iPhone mail", "a@i.softbank.jp", "ISO-2022-JP", "\x1B$B|r\x1B(B", "ⅱ"},
+        {"JIS row 89 in mail from anyone but au", "a@example.jp", "ISO-2022-JP", "\x1B$By!\x1B(B",
+         "纊"},
+        {"JIS row 89 in au mail is au's emoji", "a@ezweb.ne.jp", "ISO-2022-JP", "\x1B$By!\x1B(B",
+         "🎮"},
         {"JIS row 92 in au mail, which au leaves alone", "a@ezweb.ne.jp", "ISO-2022-JP",
          "\x1B$B|r\x1B(B", "ⅱ"},
     };
@@ -701,8 +697,8 @@ TEST(Mail, MessagesAreGivenInThePageEncoding) {
                                      "\n"
                                      "雪☃\n",
                                      MailOptions(engine::PageEncoding::ShiftJis));
-    EXPECT_EQ(items, (Items{"@message \x8C\x8F\x96\xBC&#9731; | \x8E\x52\x93\x63 | ",
-                            "\x90\xE1&#9731;"}));
+    EXPECT_EQ(items,
+              (Items{"@message \x8C\x8F\x96\xBC&#9731; | \x8E\x52\x93\x63 | ", "\x90\xE1&#9731;"}));
 }
 
 // "abc" repeated, as base64 in lines of 76 characters: parts longer than one read of the file.
