@@ -18,7 +18,8 @@ bool FileWindow::Ensure(std::int64_t position, std::size_t need) {
         return true;
     if (inside) {
         const auto from = static_cast<std::size_t>(position - start_);
-        std::memmove(buffer_.get(), buffer_.get() + from, filled_ - from);
+        if (filled_ > from)
+            std::memmove(buffer_.get(), buffer_.get() + from, filled_ - from);
         filled_ -= from;
     } else {
         filled_ = 0;
