@@ -14,7 +14,13 @@ ssize_t FileBlocks::Read(std::int64_t offset, char* into, std::size_t size, std:
     if (offset < start_ || offset >= start_ + static_cast<std::int64_t>(filled_)) {
         if (size >= size_)
             return ReadAt(offset, into, size); // nothing gained by going through the block
-        const ssize_t got = ReadAt(offset, block_.get(), std::min(size_, std::max(size, wanted)));
+        // Reading on just after the block read last (past a separator line, say), the reader
+        // goes through the file: a whole block serves the messages that follow too.
+        constexpr std::int64_t kGap = 4096;
+        const std::int64_t blockEnd = start_ + static_cast<std::int64_t>(filled_);
+        const bool onward = offset >= blockEnd && offset - blockEnd < kGap;
+        const ssize_t got =
+            ReadAt(offset, block_.get(), onward ? size_ : std::min(size_, std::max(size, wanted)));
         if (got < 0) {
             filled_ = 0;
             return got;

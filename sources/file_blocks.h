@@ -16,9 +16,10 @@ class FileBlocks {
 public:
     FileBlocks(int fd, std::size_t block);
 
-    // Copies up to `size` bytes at `offset` into `into`. Reading the block, it reads no more than
-    // `wanted` bytes (at least `size`): what the reader may still read there. Returns the number
-    // copied, 0 at the end of the file, or -1 with errno set.
+    // Copies up to `size` bytes at `offset` into `into`. Reading a new block elsewhere than right
+    // after the last, it reads no more than `wanted` bytes (at least `size`): what the reader
+    // may still read there. Returns the number copied, 0 at the end of the file, or -1 with
+    // errno set.
     ssize_t Read(std::int64_t offset, char* into, std::size_t size, std::size_t wanted);
 
 private:

@@ -28,11 +28,19 @@ public:
 
     // The line at `position`; false at the end of the message or on a read error.
     bool Read(std::int64_t position, Line& line) {
-        if (position >= end_ || !window_.Ensure(position, kPeek + 2))
+        // Most lines are short: the window is asked for more only when they are not.
+        constexpr std::size_t kShortLine = 1024;
+        if (position >= end_ || !window_.Ensure(position, kShortLine))
             return false;
-        const std::string_view bytes = Limit(window_.From(position), position);
+        std::string_view bytes = Limit(window_.From(position), position);
+        const void* stop = std::memchr(bytes.data(), lineEnd_, std::min(bytes.size(), kShortLine));
+        if (!stop && bytes.size() >= kShortLine) {
+            if (!window_.Ensure(position, kPeek + 2))
+                return false;
+            bytes = Limit(window_.From(position), position);
+            stop = std::memchr(bytes.data(), lineEnd_, std::min(bytes.size(), kPeek + 1));
+        }
         line.start = position;
-        const void* stop = std::memchr(bytes.data(), lineEnd_, std::min(bytes.size(), kPeek + 1));
         if (stop) {
             const auto length =
                 static_cast<std::size_t>(static_cast<const char*>(stop) - bytes.data());
@@ -58,7 +66,7 @@ public:
                 found = end_;
                 return true;
             }
-            if (!window_.Ensure(position, kPeek))
+            if (!window_.Ensure(position, 1024))
                 return false;
             const std::string_view bytes = Limit(window_.From(position), position);
             if (lineStart && bytes.substr(0, 2) == "--") {
