@@ -1,6 +1,7 @@
 // Measures the decoding library as the run will use it: each text read twice through one
-// FileTextSources (counting its lines, then reading them), on a generated mbox archive in mail
-// mode, and on a code page 932 text with its encoding detected and chosen. Each run happens in
+// FileTextSources (counting its lines or, in mail mode, its messages, then reading them), on a
+// generated mbox archive in mail mode, and on a code page 932 text with its encoding detected
+// and chosen. Each run happens in
 // a child process of its own, so that its peak resident memory can be read; the yardstick on
 // the same files gives the scale.
 //
@@ -30,16 +31,20 @@ bool ReadTwice(const std::string& path, const engine::TextOptions& options) {
     sources::FileTextSources sources;
     std::int64_t counted = 0;
     int error = 0;
-    if (!sources.CountLines(path, engine::TextRole::Input, options, counted, error))
+    std::size_t failed = 0;
+    if (options.mail ? !sources.CountMessages({path}, options, counted, error, failed)
+                     : !sources.CountLines(path, engine::TextRole::Input, options, counted, error))
         return false;
-    auto source = sources.Open(path, engine::TextRole::Input, options, error);
+    auto source = options.mail ? sources.OpenMail({path}, options, error, failed)
+                               : sources.Open(path, engine::TextRole::Input, options, error);
     if (!source)
         return false;
     std::int64_t read = 0;
     std::uint64_t bytes = 0;
     std::string_view line;
     while (source->Next(line)) {
-        ++read;
+        if (!options.mail || source->Item() == engine::TextItem::Message)
+            ++read;
         bytes += line.size();
     }
     return source->Error() == 0 && counted == read && bytes > 0;
@@ -75,7 +80,7 @@ int main(int argc, char** argv) {
 
     engine::TextOptions mail;
     mail.mail = true;
-    mail.messageMarker = "Message:";
+    mail.mailHeaders = {"From", "To", "Cc", "Date", "Subject"};
     engine::TextOptions automatic;
     engine::TextOptions chosen;
     chosen.input = engine::InputEncoding::Cp932;

@@ -26,9 +26,10 @@ quorvane_require_packages() {
     fi
 }
 
-# The packages every build needs: GMime reads mail, uchardet has a say in telling EUC-JP text.
+# The packages every build needs: GMime reads mail, uchardet has a say in telling EUC-JP text,
+# and unicode-data's EmojiSources.txt gives the carriers' emoji their Unicode equivalents.
 QUORVANE_BUILD_PACKAGES=(cmake g++ make ninja-build libc6-dev libgtest-dev libgmock-dev
-                         pkg-config libgmime-3.0-dev libuchardet-dev)
+                         pkg-config libgmime-3.0-dev libuchardet-dev unicode-data)
 # The window program: Qt 6 Widgets and Qt's Japanese translation for the standard dialogs, GIO
 # for the desktop's file associations, a Japanese gothic font so that every caption renders,
 # and the C library's locale sources for the test of messages in the desktop's language.

@@ -44,8 +44,10 @@ std::unique_ptr<engine::TextSource> FileTextSources::Open(const std::string& pat
                                                           const engine::TextOptions& options,
                                                           int& error) {
     try {
-        if (options.mail && role == engine::TextRole::Input)
-            return MailTextSource::Open(path, options, mailCache_, error);
+        if (options.mail && role == engine::TextRole::Input) {
+            std::size_t failed = 0;
+            return MailTextSource::Open({path}, options, error, failed);
+        }
         return OpenText(path, options, error);
     } catch (const std::bad_alloc&) {
         error = ENOMEM;
@@ -69,6 +71,23 @@ bool FileTextSources::CountLines(const std::string& path, engine::TextRole role,
         error = ENOMEM;
         return false;
     }
+}
+
+std::unique_ptr<engine::TextSource> FileTextSources::OpenMail(const std::vector<std::string>& paths,
+                                                              const engine::TextOptions& options,
+                                                              int& error, std::size_t& failed) {
+    try {
+        return MailTextSource::Open(paths, options, error, failed);
+    } catch (const std::bad_alloc&) {
+        error = ENOMEM;
+        return nullptr;
+    }
+}
+
+bool FileTextSources::CountMessages(const std::vector<std::string>& paths,
+                                    const engine::TextOptions&, std::int64_t& count, int& error,
+                                    std::size_t& failed) {
+    return MailTextSource::Count(paths, count, error, failed);
 }
 
 bool FileTextSources::ReadsAsUtf16(const std::string& path, const engine::TextOptions& options,

@@ -2,10 +2,10 @@
 
 #include "engine/text_source.h"
 #include "sources/encoding_cache.h"
-#include "sources/mail_line_cache.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quorvane::sources {
 
@@ -16,9 +16,9 @@ namespace quorvane::sources {
 //
 // One object serves one run on one thread: it keeps the encodings it detected, keyed by each
 // file's device, inode, size and modification time, so that a text opened again is not examined
-// again, and the lines of the mail input read last (in a temporary file), so that the second
-// reading of an input replays them. The sources it opens use that memory and must not outlive
-// it. Objects on different threads are independent.
+// again. The sources it opens use that memory and must not outlive it. Objects on different
+// threads are independent. Mail inputs are counted by scanning them for their messages, so
+// that a run decodes each message once.
 //
 //   FileTextSources sources;
 //   int error = 0;
@@ -42,6 +42,16 @@ public:
                                   const engine::TextOptions& options, std::int64_t& count,
                                   int& error) override;
 
+    // Mail mode: the inputs as one mail text (see MailTextSource).
+    [[nodiscard]] std::unique_ptr<engine::TextSource>
+    OpenMail(const std::vector<std::string>& paths, const engine::TextOptions& options, int& error,
+             std::size_t& failed) override;
+
+    // Mail mode: the messages of the inputs, counted by a scan that decodes none of them.
+    [[nodiscard]] bool CountMessages(const std::vector<std::string>& paths,
+                                     const engine::TextOptions& options, std::int64_t& count,
+                                     int& error, std::size_t& failed) override;
+
 private:
     // Whether `path` is read as UTF-16: chosen so, or marked so by a byte order mark when its
     // encoding is detected. Returns false and sets `error` when the file cannot be read.
@@ -51,7 +61,6 @@ private:
                                                  const engine::TextOptions& options, int& error);
 
     EncodingCache cache_;
-    MailLineCache mailCache_;
 };
 
 } // namespace quorvane::sources

@@ -2,6 +2,7 @@
 
 #include "engine/utf8_text.h"
 #include "sources/ascii_scan.h"
+#include "sources/carrier_emoji.h"
 #include "sources/encoding_detector.h"
 
 namespace quorvane::sources {
@@ -43,6 +44,25 @@ Charset MailDecoding::Choose(std::string_view label, std::string_view bytes, boo
 
     EncodingDetector detector;
     detector.Feed(bytes);
+    return ChooseDetected(read, detector);
+}
+
+Charset MailDecoding::ChooseForPieces(std::string_view label, EncodingDetector& detector,
+                                      bool sawEscape, bool& validUtf8) {
+    validUtf8 = false;
+    const CharsetLabel read = ReadCharsetLabel(label);
+    if (read.kind == LabelKind::Known && read.charset.encoding == Encoding::Iso2022Jp &&
+        detector.SevenBit())
+        return read.charset;
+    if (read.kind == LabelKind::Known && read.charset.encoding == Encoding::Utf8 && !sawEscape &&
+        detector.ValidUtf8()) {
+        validUtf8 = true;
+        return read.charset;
+    }
+    return ChooseDetected(read, detector);
+}
+
+Charset MailDecoding::ChooseDetected(const CharsetLabel& read, EncodingDetector& detector) {
     const Encoding detected = detector.Finish();
     if (read.kind != LabelKind::Known || !DecoderFor(read.charset).Usable())
         return {detected, {}};
@@ -59,14 +79,25 @@ void MailDecoding::DecodeLabelled(std::string_view label, std::string_view bytes
                                   std::string& out) {
     bool validUtf8 = false;
     const Charset charset = Choose(label, bytes, validUtf8);
-    if (validUtf8)
-        out += bytes; // what decoding valid UTF-8 gives
-    else
+    if (!validUtf8) {
         Decode(charset, bytes, out);
+        return;
+    }
+    const std::size_t start = out.size();
+    out += bytes; // what decoding valid UTF-8 gives
+    ReplaceCarrierCodes(Encoding::Utf8, carrier_, out, start);
+}
+
+void MailDecoding::AppendUtf8(std::string_view utf8, std::string& out) {
+    const std::size_t start = out.size();
+    out += utf8;
+    ReplaceCarrierCodes(Encoding::Utf8, carrier_, out, start);
 }
 
 void MailDecoding::Decode(const Charset& charset, std::string_view bytes, std::string& out) {
+    const std::size_t start = out.size();
     DecoderFor(charset).Decode(bytes, out);
+    ReplaceCarrierCodes(charset.encoding, carrier_, out, start);
 }
 
 TextDecoder& MailDecoding::DecoderFor(const Charset& charset) {

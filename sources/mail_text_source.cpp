@@ -1,120 +1,273 @@
 #include "sources/mail_text_source.h"
 
-#include "engine/page_encoding.h"
 #include "sources/guarded_read.h"
-#include "sources/page_text.h"
+#include "sources/mail_date.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
 
 namespace quorvane::sources {
+namespace {
 
-std::unique_ptr<engine::TextSource> MailTextSource::Open(const std::string& path,
+constexpr std::uint32_t kReadableDate = 0x80000000u;
+
+} // namespace
+
+MailTextSource::MailTextSource(const std::vector<std::string>& paths,
+                               const engine::TextOptions& options)
+    : paths_(paths), options_(options), decoder_(options) {}
+
+MailTextSource::~MailTextSource() = default;
+
+std::unique_ptr<engine::TextSource> MailTextSource::Open(const std::vector<std::string>& paths,
                                                          const engine::TextOptions& options,
-                                                         MailLineCache& cache, int& error) {
-    MailLineCache::Key key;
-    if (!ReadFileVersion(path, key.version, error))
+                                                         int& error, std::size_t& failed) {
+    std::unique_ptr<MailTextSource> source(new MailTextSource(paths, options));
+    // Every input is opened once now, so that one that cannot be read is told before anything
+    // of the text is given.
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        std::shared_ptr<MailInput> input = MailInput::Open(paths[i], i, error);
+        if (!input) {
+            failed = i;
+            return nullptr;
+        }
+        if (i == 0)
+            source->input_ = std::move(input);
+    }
+    if (options.order != engine::MessageOrder::Archive && !source->PlaceByDate(error, failed))
         return nullptr;
-    key.page = options.page;
-    key.messageMarker = options.messageMarker;
-    if (auto replay = cache.Replay(key))
-        return replay;
-    std::unique_ptr<MailTextSource> source(new MailTextSource(options));
-    if (!source->archive_.Open(path, error))
-        return nullptr;
-    source->recorder_ = cache.Record(key);
+    if (source->input_ && !source->placed_)
+        source->scanner_ =
+            std::make_unique<MailScanner>(source->input_->fd(), source->input_->size());
     return source;
 }
 
+bool MailTextSource::Count(const std::vector<std::string>& paths, std::int64_t& count, int& error,
+                           std::size_t& failed) {
+    count = 0;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        try {
+            std::shared_ptr<MailInput> input = MailInput::Open(paths[i], i, error);
+            if (!input) {
+                failed = i;
+                return false;
+            }
+            MailScanner scanner(input->fd(), input->size());
+            MessageSpan span;
+            while (scanner.Next(span))
+                ++count;
+            if (scanner.Error() != 0) {
+                error = scanner.Error();
+                failed = i;
+                return false;
+            }
+        } catch (const std::bad_alloc&) {
+            error = ENOMEM;
+            failed = i;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MailTextSource::PlaceByDate(int& error, std::size_t& failed) {
+    placed_ = true;
+    crOnly_.assign(paths_.size(), false);
+    std::string date;
+    for (std::size_t i = 0; i < paths_.size(); ++i) {
+        std::shared_ptr<MailInput> input = MailInput::Open(paths_[i], i, error);
+        if (!input) {
+            failed = i;
+            return false;
+        }
+        MailScanner scanner(input->fd(), input->size());
+        MessageSpan span;
+        while (scanner.Next(span, &date)) {
+            const MailDate read = ReadMailDate(date);
+            Placed placed;
+            placed.start = span.start;
+            placed.end = span.end;
+            placed.time = read.time;
+            placed.input = static_cast<std::uint32_t>(i) | (read.readable ? kReadableDate : 0);
+            placed.sequence = static_cast<std::uint32_t>(order_.size());
+            order_.push_back(placed);
+        }
+        if (scanner.Error() != 0) {
+            error = scanner.Error();
+            failed = i;
+            return false;
+        }
+        crOnly_[i] = scanner.CrOnly();
+    }
+    const bool newestFirst = options_.order == engine::MessageOrder::DateDescending;
+    std::sort(order_.begin(), order_.end(), [newestFirst](const Placed& a, const Placed& b) {
+        const bool aDated = (a.input & kReadableDate) != 0;
+        const bool bDated = (b.input & kReadableDate) != 0;
+        if (aDated != bDated)
+            return aDated; // messages without a readable date last
+        if (aDated && a.time != b.time)
+            return newestFirst ? a.time > b.time : a.time < b.time;
+        return a.sequence < b.sequence;
+    });
+    return true;
+}
+
 const engine::MessageInfo* MailTextSource::Message() const {
-    return started_ ? &info_ : nullptr;
+    return started_ ? &message_.infos.front() : nullptr;
+}
+
+const engine::MessageInfo* MailTextSource::Forwarded() const {
+    return item_ == engine::TextItem::ForwardBegin ? forwarded_ : nullptr;
+}
+
+const engine::AttachmentInfo* MailTextSource::Attachment() const {
+    return item_ == engine::TextItem::Attachment && attachment_ ? &attachment_->info : nullptr;
+}
+
+bool MailTextSource::ReadAttachment(const std::function<bool(std::string_view)>& take) {
+    if (item_ != engine::TextItem::Attachment || !attachment_ || error_ != 0)
+        return false;
+    int error = 0;
+    bool read = false;
+    try {
+        read = decoder_.ReadAttachment(attachment_->part.get(), take, error);
+    } catch (const std::bad_alloc&) {
+        error = ENOMEM;
+    }
+    if (error != 0)
+        error_ = error;
+    return read && error == 0;
 }
 
 bool MailTextSource::Next(std::string_view& line) {
-    return ReadGuarded(error_, [&] { return NextLine(line); });
+    return ReadGuarded(error_, [&] { return NextItem(line); });
 }
 
-bool MailTextSource::NextLine(std::string_view& line) {
-    if (!GiveLine(line)) {
-        if (recorder_ && error_ == 0)
-            recorder_->Finish();
-        recorder_.reset();
+bool MailTextSource::NextItem(std::string_view& line) {
+    line = {};
+    for (;;) {
+        if (started_ && entry_ < message_.entries.size()) {
+            const MessageEntry& entry = message_.entries[entry_];
+            item_ = entry.kind;
+            switch (entry.kind) {
+            case engine::TextItem::Line: {
+                if (entry.streamed) {
+                    int error = 0;
+                    if (decoder_.NextStreamedLine(*message_.streams[entry.index], line, error))
+                        return true;
+                    if (error != 0) {
+                        error_ = error;
+                        return false;
+                    }
+                    ++entry_;
+                    continue;
+                }
+                const std::size_t start = entry.begin + linePos_;
+                const std::size_t stop = message_.text.find('\n', start);
+                line = std::string_view(message_.text).substr(start, stop - start);
+                linePos_ = stop + 1 - entry.begin;
+                if (stop + 1 >= entry.end) {
+                    ++entry_;
+                    linePos_ = 0;
+                }
+                return true;
+            }
+            case engine::TextItem::Notice:
+                line = std::string_view(message_.text).substr(entry.begin, entry.end - entry.begin);
+                break;
+            case engine::TextItem::ForwardBegin:
+                forwarded_ = &message_.infos[entry.index];
+                break;
+            case engine::TextItem::Attachment:
+                attachment_ = &message_.attachments[entry.index];
+                break;
+            case engine::TextItem::Message:
+            case engine::TextItem::ForwardEnd:
+                break;
+            }
+            ++entry_;
+            return true;
+        }
+        if (!LoadNext())
+            return false;
+    }
+}
+
+bool MailTextSource::OpenInput(std::size_t index, std::shared_ptr<MailInput>& input) {
+    if (input && input->index() == index)
+        return true;
+    int error = 0;
+    input = MailInput::Open(paths_[index], index, error);
+    if (!input) {
+        error_ = error;
         return false;
     }
-    if (recorder_)
-        recorder_->AddLine(line);
     return true;
 }
 
-bool MailTextSource::GiveLine(std::string_view& line) {
-    while (!markerDue_ && pos_ >= page_.size()) {
-        if (!LoadMessage())
+bool MailTextSource::NextSpan(std::shared_ptr<MailInput>& input, MessageSpan& span) {
+    if (placed_) {
+        if (nextPlaced_ >= order_.size())
             return false;
-        if (recorder_)
-            recorder_->AddMessage(info_);
-    }
-    if (markerDue_) {
-        markerDue_ = false;
-        line = options_.messageMarker;
+        const Placed& placed = order_[nextPlaced_++];
+        const std::size_t index = placed.input & ~kReadableDate;
+        // Messages in date order come from inputs in turn: the last few stay open.
+        constexpr std::size_t kKeptOpen = 8;
+        const auto kept = std::find_if(open_.begin(), open_.end(),
+                                       [&](const auto& open) { return open->index() == index; });
+        if (kept != open_.end()) {
+            input = *kept;
+        } else {
+            if (!OpenInput(index, input))
+                return false;
+            if (open_.size() == kKeptOpen)
+                open_.erase(open_.begin());
+            open_.push_back(input);
+        }
+        input->SetCrOnly(crOnly_[index]);
+        span = {placed.start, placed.end};
         return true;
     }
-    const std::size_t end = page_.find('\n', pos_);
-    line = std::string_view(page_).substr(pos_, end - pos_);
-    pos_ = end + 1;
-    const std::string& marker = options_.messageMarker;
-    if (!marker.empty() && BodyBeginsWith(line, marker)) {
-        const std::size_t blanks = line.find_first_not_of(' ');
-        quoted_.assign(line.substr(0, blanks));
-        quoted_ += marker.front() == '>' ? '|' : '>';
-        quoted_ += line.substr(blanks);
-        line = quoted_;
+    while (input_) {
+        if (scanner_->Next(span)) {
+            input_->SetCrOnly(scanner_->CrOnly());
+            input = input_;
+            return true;
+        }
+        if (scanner_->Error() != 0) {
+            error_ = scanner_->Error();
+            return false;
+        }
+        scanner_.reset();
+        input_.reset();
+        if (++inputIndex_ >= paths_.size())
+            return false;
+        if (!OpenInput(inputIndex_, input_))
+            return false;
+        scanner_ = std::make_unique<MailScanner>(input_->fd(), input_->size());
     }
-    return true;
+    return false;
 }
 
-bool MailTextSource::LoadMessage() {
-    lines_.Clear();
-    page_.clear();
-    pos_ = 0;
-    switch (archive_.Next()) {
-    case MailArchive::Item::Message:
-        messageLines_.Add(archive_.message(), lines_, summary_);
-        break;
-    case MailArchive::Item::Unparsed:
-        summary_.Clear();
-        messageLines_.AddUnparsed(archive_.unparsed(), lines_);
-        break;
-    case MailArchive::Item::End:
+bool MailTextSource::LoadNext() {
+    forwarded_ = nullptr;
+    attachment_ = nullptr;
+    entry_ = 0;
+    linePos_ = 0;
+    std::shared_ptr<MailInput> input;
+    MessageSpan span;
+    started_ = false;
+    if (!NextSpan(input, span))
         return false;
-    case MailArchive::Item::Failed:
-        error_ = archive_.Error();
+    int error = 0;
+    if (!decoder_.Decode(input, span, message_, error)) {
+        error_ = error;
         return false;
     }
-    SetInfo(summary_);
-    if (options_.page == engine::PageEncoding::Utf8)
-        lines_.SwapText(page_);
-    else
-        engine::AppendPageText(lines_.Text(), options_.page, page_);
-    // In an archive each message starts with the marker; without one, an empty line sets a
-    // message apart from the one before, so that the two do not run together.
-    markerDue_ = archive_.IsArchive() && (!options_.messageMarker.empty() || started_);
+    message_.infos.front().number = ++number_;
     started_ = true;
     return true;
-}
-
-std::string MailTextSource::PageText(std::string_view utf8) const {
-    std::string text;
-    engine::AppendPageText(utf8, options_.page, text);
-    return text;
-}
-
-void MailTextSource::SetInfo(const MessageSummary& summary) {
-    info_.number = started_ ? info_.number + 1 : 1;
-    info_.messageId = PageText(summary.messageId);
-    info_.inReplyTo = PageText(summary.inReplyTo);
-    info_.references.clear();
-    for (const std::string& id : summary.references)
-        info_.references.push_back(PageText(id));
-    info_.subject = PageText(summary.subject);
-    info_.from = PageText(summary.from);
-    info_.date = PageText(summary.date);
 }
 
 } // namespace quorvane::sources

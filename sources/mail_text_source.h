@@ -1,58 +1,87 @@
 #pragma once
 
 #include "engine/text_source.h"
-#include "sources/mail_archive.h"
-#include "sources/mail_line_cache.h"
-#include "sources/message_lines.h"
-#include "sources/text_lines.h"
+#include "sources/decoded_message.h"
+#include "sources/mail_input.h"
+#include "sources/mail_scanner.h"
+#include "sources/message_decoder.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quorvane::sources {
 
-// A mail input, given as the lines of its messages in the page's encoding (see MessageLines).
-// In an archive every message starts with the split marker line, when there is one, so that
-// splitting gives each message a child page, and is otherwise set apart from the message before
-// by an empty line; the "From " lines are not shown.
-//
-// No other line may split a message: a line that, past its leading blanks, begins with the
-// marker gets a ">" put in front of the marker (a "|" when the marker itself begins with ">"),
-// as mbox archives quote "From " lines in bodies:
-//   "  Message: from the body"  ->  "  >Message: from the body"
+// Mail inputs (mbox archives and single messages) given as one mail text: for every message, a
+// Message item, its body's lines, its attachments and forwarded messages where they stand, and
+// notices of what cannot be shown (see engine::TextSource). Messages come in the order of the
+// inputs and of the archives, or by their Date headers: for that the inputs are scanned first
+// (MailScanner reads each Date header as it finds the messages), and each message is then read
+// where it lies. Only the message in hand is held in memory.
 class MailTextSource final : public engine::TextSource {
 public:
-    // Returns nullptr and sets `error` when the file cannot be opened or its first line read.
-    // A reading that goes to the end is kept in `cache`; the lines kept there for the same
-    // version of the file are given again without parsing it.
+    // Opens `paths` as one mail text. Returns nullptr and sets `error`, and `failed` to the
+    // index of the input, when one cannot be opened (or, for ordering by date, read).
     [[nodiscard]] static std::unique_ptr<engine::TextSource>
-    Open(const std::string& path, const engine::TextOptions& options, MailLineCache& cache,
-         int& error);
+    Open(const std::vector<std::string>& paths, const engine::TextOptions& options, int& error,
+         std::size_t& failed);
+
+    // Counts the messages of `paths` by scanning them, without decoding any.
+    [[nodiscard]] static bool Count(const std::vector<std::string>& paths, std::int64_t& count,
+                                    int& error, std::size_t& failed);
+
+    ~MailTextSource() override;
 
     [[nodiscard]] bool Next(std::string_view& line) override;
     [[nodiscard]] int Error() const override { return error_; }
+    [[nodiscard]] engine::TextItem Item() const override { return item_; }
     [[nodiscard]] const engine::MessageInfo* Message() const override;
+    [[nodiscard]] const engine::MessageInfo* Forwarded() const override;
+    [[nodiscard]] const engine::AttachmentInfo* Attachment() const override;
+    [[nodiscard]] bool ReadAttachment(const std::function<bool(std::string_view)>& take) override;
 
 private:
-    explicit MailTextSource(const engine::TextOptions& options) : options_(options) {}
-    bool NextLine(std::string_view& line);
-    bool GiveLine(std::string_view& line);
-    bool LoadMessage();
-    void SetInfo(const MessageSummary& summary);
-    std::string PageText(std::string_view utf8) const;
+    // A message of the inputs, for reading them in another order than their own.
+    struct Placed {
+        std::int64_t start = 0;
+        std::int64_t end = 0;
+        std::int64_t time = 0;
+        std::uint32_t input = 0; // the top bit: the message has a readable date
+        std::uint32_t sequence = 0;
+    };
 
+    MailTextSource(const std::vector<std::string>& paths, const engine::TextOptions& options);
+    bool PlaceByDate(int& error, std::size_t& failed);
+    bool NextItem(std::string_view& line);
+    // Decodes the next message into message_; false at the end or on an error.
+    bool LoadNext();
+    bool NextSpan(std::shared_ptr<MailInput>& input, MessageSpan& span);
+    bool OpenInput(std::size_t index, std::shared_ptr<MailInput>& input);
+
+    std::vector<std::string> paths_;
     engine::TextOptions options_;
-    MailArchive archive_;
-    MessageLines messageLines_;
-    TextLines lines_;     // the message in hand, UTF-8
-    std::string page_;    // the same in the page's encoding
-    std::size_t pos_ = 0; // the next line in page_
-    bool markerDue_ = false; // the marker (or the empty line that stands for it) comes next
-    bool started_ = false; // a message has been loaded
-    engine::MessageInfo info_;
-    MessageSummary summary_;
-    std::string quoted_;
-    std::unique_ptr<MailLineCache::Recorder> recorder_;
+    MessageDecoder decoder_;
+
+    // In the inputs' own order: the input in hand and its scanner.
+    std::size_t inputIndex_ = 0;
+    std::shared_ptr<MailInput> input_;
+    std::unique_ptr<MailScanner> scanner_;
+    // Ordered by date: the messages, and the next one.
+    bool placed_ = false;
+    std::vector<Placed> order_;
+    std::vector<bool> crOnly_;
+    std::vector<std::shared_ptr<MailInput>> open_; // the inputs read from last
+    std::size_t nextPlaced_ = 0;
+
+    DecodedMessage message_;
+    bool started_ = false;
+    std::uint64_t number_ = 0;
+    std::size_t entry_ = 0;
+    std::size_t linePos_ = 0; // within the Line entry in hand
+    engine::TextItem item_ = engine::TextItem::Line;
+    const engine::MessageInfo* forwarded_ = nullptr;
+    const MessageAttachment* attachment_ = nullptr;
     int error_ = 0;
 };
 

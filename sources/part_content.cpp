@@ -1,5 +1,7 @@
 #include "sources/part_content.h"
 
+#include <cerrno>
+
 namespace quorvane::sources {
 namespace {
 
@@ -8,13 +10,13 @@ constexpr std::size_t kPiece = 64 * 1024;
 } // namespace
 
 template <typename Take> bool PartContent::ForEachPiece(GMimeDataWrapper* content, Take&& take) {
+    failed_ = false;
     const GMimeContentEncoding encoding = g_mime_data_wrapper_get_encoding(content);
     const bool decode = encoding == GMIME_CONTENT_ENCODING_BASE64 ||
                         encoding == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
-    const bool plain = encoding == GMIME_CONTENT_ENCODING_DEFAULT ||
-                       encoding == GMIME_CONTENT_ENCODING_7BIT ||
-                       encoding == GMIME_CONTENT_ENCODING_8BIT ||
-                       encoding == GMIME_CONTENT_ENCODING_BINARY;
+    const bool plain =
+        encoding == GMIME_CONTENT_ENCODING_DEFAULT || encoding == GMIME_CONTENT_ENCODING_7BIT ||
+        encoding == GMIME_CONTENT_ENCODING_8BIT || encoding == GMIME_CONTENT_ENCODING_BINARY;
     GMimeStream* stream = g_mime_data_wrapper_get_stream(content); // borrowed
     if (!stream || !(decode || plain))
         return false;
@@ -22,23 +24,26 @@ template <typename Take> bool PartContent::ForEachPiece(GMimeDataWrapper* conten
     g_mime_encoding_init_decode(&state, encoding);
     raw_.resize(kPiece);
     (void)g_mime_stream_reset(stream);
-    while (!g_mime_stream_eos(stream)) {
+    bool going = true;
+    while (going && !g_mime_stream_eos(stream)) {
         const ssize_t got = g_mime_stream_read(stream, raw_.data(), raw_.size());
+        if (got < 0)
+            failed_ = true;
         if (got <= 0)
             break;
         const auto size = static_cast<std::size_t>(got);
         if (!decode) {
-            take(std::string_view(raw_.data(), size));
+            going = take(std::string_view(raw_.data(), size));
             continue;
         }
         decoded_.resize(g_mime_encoding_outlen(&state, size));
         const std::size_t length = g_mime_encoding_step(&state, raw_.data(), size, decoded_.data());
-        take(std::string_view(decoded_.data(), length));
+        going = take(std::string_view(decoded_.data(), length));
     }
-    if (decode) {
+    if (decode && going && !failed_) {
         decoded_.resize(g_mime_encoding_outlen(&state, 0));
         const std::size_t length = g_mime_encoding_flush(&state, "", 0, decoded_.data());
-        take(std::string_view(decoded_.data(), length));
+        (void)take(std::string_view(decoded_.data(), length));
     }
     (void)g_mime_stream_reset(stream);
     return true;
@@ -46,7 +51,10 @@ template <typename Take> bool PartContent::ForEachPiece(GMimeDataWrapper* conten
 
 void PartContent::Decode(GMimeDataWrapper* content, std::string& out) {
     out.clear();
-    if (ForEachPiece(content, [&](std::string_view piece) { out += piece; }))
+    if (ForEachPiece(content, [&](std::string_view piece) {
+            out += piece;
+            return true;
+        }))
         return;
     GByteArray* bytes = g_byte_array_new();
     GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(bytes)); // owns bytes
@@ -56,11 +64,32 @@ void PartContent::Decode(GMimeDataWrapper* content, std::string& out) {
 
 std::uint64_t PartContent::DecodedSize(GMimeDataWrapper* content) {
     std::uint64_t size = 0;
-    if (ForEachPiece(content, [&](std::string_view piece) { size += piece.size(); }))
+    if (ForEachPiece(content, [&](std::string_view piece) {
+            size += piece.size();
+            return true;
+        }))
         return size;
     GObjectPtr<GMimeStream> counter(g_mime_stream_null_new());
     (void)g_mime_data_wrapper_write_to_stream(content, counter.get());
     return GMIME_STREAM_NULL(counter.get())->written;
+}
+
+bool PartContent::Stream(GMimeDataWrapper* content,
+                         const std::function<bool(std::string_view)>& take, int& error) {
+    bool stopped = false;
+    const auto give = [&](std::string_view piece) {
+        stopped = !take(piece);
+        return !stopped;
+    };
+    if (!ForEachPiece(content, give)) {
+        std::string whole;
+        Decode(content, whole);
+        for (std::size_t at = 0; at < whole.size() && !stopped; at += kPiece)
+            give(std::string_view(whole).substr(at, kPiece));
+    }
+    if (failed_)
+        error = EIO;
+    return !stopped && !failed_;
 }
 
 } // namespace quorvane::sources

@@ -21,6 +21,8 @@ public:
     // leaving out empty lines at its end.
     void AddText(std::string_view text);
 
+    // Adds the lines of `other`.
+    void Append(const TextLines& other) { text_ += other.text_; }
     void Clear() { text_.clear(); }
     // Exchanges the lines with `other`, for handing them on without a copy.
     void SwapText(std::string& other) { text_.swap(other); }

@@ -134,31 +134,6 @@ TEST(TextReading, RemembersWhatItLearntOfAFileVersion) {
     EXPECT_EQ(testing::ReadSource(sources, text, options), Lines{"\uFFFDA"}) << "still UTF-8";
     Touch(text);
     EXPECT_EQ(testing::ReadSource(sources, text, options), Lines{"ア"});
-
-    // The lines of a mail input read to its end are given again for the same version.
-    const std::string mail = dir / "mail.mbox";
-    engine::TextOptions mailOptions;
-    mailOptions.mail = true;
-    testing::WriteBytes(mail, "From a\nSubject: one\n\nbody\n");
-    EXPECT_EQ(testing::ReadSource(sources, mail, mailOptions), (Lines{"Subject: one", "", "body"}));
-    RewriteKeepingVersion(mail, "From a\nSubject: two\n\nbody\n");
-    EXPECT_EQ(testing::ReadSource(sources, mail, mailOptions), (Lines{"Subject: one", "", "body"}))
-        << "replayed";
-    mailOptions.messageMarker = "Message:";
-    EXPECT_EQ(testing::ReadSource(sources, mail, mailOptions),
-              (Lines{"Message:", "Subject: two", "", "body"}))
-        << "other options give other lines";
-
-    // A reading that stops early is not kept.
-    Touch(mail);
-    int error = 0;
-    auto partly = sources.Open(mail, engine::TextRole::Input, mailOptions, error);
-    std::string_view line;
-    ASSERT_TRUE(partly && partly->Next(line));
-    partly.reset();
-    RewriteKeepingVersion(mail, "From a\nSubject: 333\n\nbody\n");
-    EXPECT_EQ(testing::ReadSource(sources, mail, mailOptions),
-              (Lines{"Message:", "Subject: 333", "", "body"}));
 }
 
 TEST(TextReading, ReportsFilesThatCannotBeRead) {

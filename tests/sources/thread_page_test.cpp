@@ -101,6 +101,7 @@ TEST_F(ThreadPageTest, MessagesAreListedByThreadAndLinkedBothWays) {
     ASSERT_NE(table, main.end());
     EXPECT_EQ(*(table + 1), "<P><A HREF=\"out-threads.htm\">スレッド</A></P>");
     Lines child = Page("Chil0001.htm");
+    ASSERT_GT(child.size(), Head().size());
     EXPECT_EQ(child[Head().size()],
               "<P><A HREF=\"Chil0000.htm\">前へ</A> | <A HREF=\"out.htm#c1\">目次</A> | <A "
               "HREF=\"Chil0002.htm\">次へ</A> | <A HREF=\"out-threads.htm\">スレッド</A></P>");
@@ -114,6 +115,7 @@ TEST_F(ThreadPageTest, ANameTheRunReadsIsPassedOver) {
     EXPECT_EQ(ReadBytes(settings.FileName), kArchive);
     EXPECT_EQ(result.OutFileList.back(), dir / "out-threads-2.htm");
     Lines child = Page("Chil0000.htm");
+    ASSERT_GT(child.size(), Head().size());
     EXPECT_NE(child[Head().size()].find("<A HREF=\"out-threads-2.htm\">"), std::string::npos);
 }
 

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "sources/file_blocks.h"
+#include "sources/file_window.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quorvane::sources {
+
+// One mail input, open for reading its messages: the descriptor, and the buffers its messages
+// are read through. Closed when the last message read from it (and its attachments) is gone.
+class MailInput {
+public:
+    // Opens `path`, input number `index` of the run. Returns nullptr and sets `error` when it
+    // cannot be opened, or is a folder (EISDIR).
+    [[nodiscard]] static std::shared_ptr<MailInput> Open(const std::string& path, std::size_t index,
+                                                         int& error);
+    ~MailInput();
+    MailInput(const MailInput&) = delete;
+    MailInput& operator=(const MailInput&) = delete;
+
+    [[nodiscard]] int fd() const { return fd_; }
+    // The size of the file when it was opened.
+    [[nodiscard]] std::int64_t size() const { return size_; }
+    [[nodiscard]] std::size_t index() const { return index_; }
+    // Whether its lines end in CR alone (as its scan found).
+    [[nodiscard]] bool crOnly() const { return crOnly_; }
+    void SetCrOnly(bool crOnly) { crOnly_ = crOnly; }
+    [[nodiscard]] const std::shared_ptr<FileBlocks>& blocks() const { return blocks_; }
+    [[nodiscard]] FileWindow& window() { return window_; }
+
+private:
+    MailInput(int fd, std::size_t index, std::int64_t size);
+
+    int fd_;
+    std::size_t index_;
+    std::int64_t size_;
+    bool crOnly_ = false;
+    std::shared_ptr<FileBlocks> blocks_;
+    FileWindow window_;
+};
+
+// The size of a buffer for reading a file of `fileSize` bytes (-1: unknown): the file and a
+// byte more, but no more than `most`.
+[[nodiscard]] std::size_t BufferFor(std::int64_t fileSize, std::size_t most);
+
+} // namespace quorvane::sources
