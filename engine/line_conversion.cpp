@@ -34,15 +34,23 @@ void CaptureAfterPrefix(const PrefixList& prefixes, std::string_view body, PageE
         field.assign(Capped(body.substr(prefixes.Entry(i).size()), page));
 }
 
-// Writes a converted text line escaped, with its URLs and mail addresses made links, or its
-// addresses hidden, when the run asks for that.
-void WriteTextLine(const RunContext& run, PageWriter& page, std::string_view line) {
-    if (!run.marksText)
-        page.WriteEscaped(line);
-    else if (run.hidesAddresses)
+// A line with its URLs and mail addresses made links, or its addresses hidden. Kept apart, so
+// that the usual line, written only escaped, costs no call.
+[[gnu::noinline]] void WriteMarkedTextLine(const RunContext& run, PageWriter& page,
+                                           std::string_view line) {
+    if (run.hidesAddresses)
         WriteHidingAddresses(page, line, run.settings.PageCode, run.settings.TextLinks);
     else
         WriteWithLinks(page, line, run.settings.PageCode);
+}
+
+// Writes a converted text line escaped, with its URLs and mail addresses made links, or its
+// addresses hidden, when the run asks for that.
+inline void WriteTextLine(const RunContext& run, PageWriter& page, std::string_view line) {
+    if (run.marksText)
+        WriteMarkedTextLine(run, page, line);
+    else
+        page.WriteEscaped(line);
 }
 
 // A line that is neither empty, blank-only nor a marker: rules, escaping, skipping, capture.
