@@ -12,8 +12,7 @@ namespace {
 
 constexpr std::string_view kTableRule = "<HR NOSHADE SIZE=2 WIDTH=100% ALIGN=CENTER>";
 
-void WriteEscapedOr(PageWriter& page, const std::string& captured,
-                    std::string_view placeholder) {
+void WriteEscapedOr(PageWriter& page, const std::string& captured, std::string_view placeholder) {
     if (captured.empty())
         page.Write(placeholder);
     else

@@ -56,11 +56,11 @@ private:
 void ConvertMailInputs(RunContext& run, FileProgress& progress) {
     const ConversionSettings& s = run.settings;
     const std::vector<std::string> inputs = InputsOf(s);
+    if (inputs.empty())
+        return;
     const bool listed = !s.FileList.empty();
     std::size_t shown = 0;
     std::size_t passed = 0;
-    if (inputs.empty())
-        return;
     if (listed)
         run.host.ShowInputFile(inputs.front());
     run_milestones::EnterText(1);
