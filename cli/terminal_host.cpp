@@ -1,5 +1,7 @@
 #include "cli/terminal_host.h"
 
+#include "cli/terminal_text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <istream>
@@ -28,7 +30,7 @@ std::string Trim(const std::string& text) {
 
 TerminalHost::TerminalHost(const Options& options, Terminal terminal)
     : overwrite_(options.overwrite), terminal_(terminal),
-      showProgress_(terminal.errIsTerminal && !options.quiet) {}
+      showProgress_(terminal.errIsTerminal && !options.quiet), quiet_(options.quiet) {}
 
 void TerminalHost::SetFileProgress(std::int64_t value, std::int64_t maximum) {
     fileValue_ = value;
@@ -83,6 +85,16 @@ bool TerminalHost::AskYesNo(const std::string& prompt) {
 
 bool TerminalHost::CanAsk() const {
     return overwrite_ != OverwriteAnswer::Ask || terminal_.inIsTerminal;
+}
+
+void TerminalHost::Warn(const std::string& message) {
+    if (quiet_)
+        return;
+    ClearProgress();
+    std::string line = EscapeControlCharacters(message);
+    for (std::size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at))
+        line.replace(at, 1, "\\x0A");
+    terminal_.err << kProgram << "warning: " << line << '\n' << std::flush;
 }
 
 void TerminalHost::ReportError(const std::string& message) {

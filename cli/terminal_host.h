@@ -10,7 +10,7 @@
 namespace quorvane::cli {
 
 // The batch converter's host: a progress bar and the overwrite question on the terminal,
-// errors on the error stream. The pages written are printed by the caller.
+// errors and warnings on the error stream. The pages written are printed by the caller.
 class TerminalHost : public engine::ConversionHost {
 public:
     struct Terminal {
@@ -39,6 +39,9 @@ public:
     void StartHTMLEditor(const std::string&) override {}
     void ShowWrittenFiles(const std::vector<std::string>&) override {}
     void ReportError(const std::string& message) override;
+    // One line on the error stream, control characters written out, since the line comes from
+    // the mail; none with -q: the page says the same, and warnings are no failure.
+    void Warn(const std::string& message) override;
 
 private:
     static constexpr std::int64_t kBarWidth = 30;
@@ -50,6 +53,7 @@ private:
     OverwriteAnswer overwrite_;
     Terminal terminal_;
     bool showProgress_;
+    bool quiet_;
     bool drawn_ = false;
     std::int64_t fileValue_ = 0;
     std::int64_t fileMaximum_ = 0;

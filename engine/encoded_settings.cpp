@@ -9,6 +9,12 @@ std::string Encode(std::string_view text, const ConversionSettings& s) {
     return EncodeForPage(text, s.PageCode);
 }
 
+// The setting's caption, or in mail mode, when it is empty, the caption mail pages give it.
+std::string Caption(const std::string& caption, std::string_view mailCaption,
+                    const ConversionSettings& s) {
+    return Encode(caption.empty() && s.MailMode ? mailCaption : caption, s);
+}
+
 std::vector<std::string> EncodeAll(const std::vector<std::string>& texts,
                                    const ConversionSettings& s) {
     std::vector<std::string> encoded;
@@ -33,7 +39,12 @@ EncodedSettings::EncodedSettings(const ConversionSettings& s)
       SendNameList(EncodeAll(s.SendNameList, s)), SkipList(EncodeAll(s.SkipList, s)),
       SepCheckText(Encode(s.SepCheckText, s)), StampStart(Encode("<H4><FONT SIZE=2>更新日：", s)),
       PreviousCaption(Encode("前へ", s)), IndexCaption(Encode("目次", s)),
-      NextCaption(Encode("次へ", s)), ThreadCaption(Encode("スレッド", s)) {
+      NextCaption(Encode("次へ", s)), ThreadCaption(Encode("スレッド", s)),
+      SendNameCaption(Caption(s.SendNameTitle, "差出人", s)),
+      DateCaption(Caption(s.DateTitle, "日付", s)),
+      SubjectCaption(Caption(s.SubjectTitle, "件名", s)), NoSender(Encode("[差出人なし]", s)),
+      NoDate(Encode("[日付なし]", s)), NoSubject(Encode("[件名なし]", s)),
+      AttachmentMark(Encode("[添付] ", s)) {
     // A record whose rule lists differ in length (the window keeps them paired) must not make
     // the loop read past List2.
     List2.resize(List1.Size());

@@ -52,6 +52,18 @@ struct EncodedSettings {
     std::string IndexCaption;
     std::string NextCaption;
     std::string ThreadCaption;
+
+    // The captions of the index columns: the settings' titles; in mail mode, where one is
+    // empty, what the column holds.
+    std::string SendNameCaption;
+    std::string DateCaption;
+    std::string SubjectCaption;
+    // Mail mode: what stands for a message's missing sender, date or subject, and the start
+    // of an attachment line.
+    std::string NoSender;
+    std::string NoDate;
+    std::string NoSubject;
+    std::string AttachmentMark;
 };
 
 } // namespace quorvane::engine

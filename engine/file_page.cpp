@@ -2,6 +2,7 @@
 
 #include "engine/index_table.h"
 #include "engine/line_conversion.h"
+#include "engine/mail_conversion.h"
 #include "engine/page_framing.h"
 #include "engine/page_paths.h"
 #include "engine/thread_page.h"
@@ -35,11 +36,14 @@ void WriteFilePage(RunContext& run, const std::string& inputPath, std::uint64_t 
 
     if (!run.StartPage(path))
         return;
-    WritePageStart(run);
+    const std::string title = PageTitleFor(run, inputPath);
+    WritePageStart(run, title);
     if (run.threads)
-        run.threads->Begin(path);
+        run.threads->Begin(path, title);
     std::uint64_t rowNumber = 1;
-    ConvertedText text = ConvertText(run, inputPath, path, rowNumber);
+    const bool mail = run.settings.MailMode;
+    ConvertedText text = mail ? ConvertMail(run, {inputPath}, path, rowNumber)
+                              : ConvertText(run, inputPath, path, rowNumber);
     if (run.threads)
         run.threads->Write(run);
     if (run.Failed())
@@ -49,8 +53,11 @@ void WriteFilePage(RunContext& run, const std::string& inputPath, std::uint64_t 
         return;
 
     // A split text's own captures went into its child rows; its row here shows what stood
-    // before its first marker line.
-    WriteIndexRow(run, fileNumber, name, text.split ? text.beforeFirstMarker : run.capture);
+    // before its first marker line. A mail file is listed by its first message.
+    WriteIndexRow(run, fileNumber, name,
+                  mail         ? text.firstMessage
+                  : text.split ? text.beforeFirstMarker
+                               : run.capture);
 }
 
 } // namespace quorvane::engine

@@ -26,6 +26,17 @@ constexpr std::string_view kStyleSheet[] = {
     "div.index td:last-child { white-space: normal; min-width: 16em; }",
 };
 
+// Mail pages: the header block set apart from the body by a rule, its long values (a list of
+// recipients, a message id) wrapped; a forwarded message indented behind a bar; and senders'
+// names wrapped like subjects, so that a whole index row fits a window of ordinary width.
+constexpr std::string_view kMailStyleSheet[] = {
+    "div.headers { margin: 0.8em 0 0.4em; padding-bottom: 0.3em; border-bottom: 1px solid "
+    "#999; overflow-wrap: anywhere; }",
+    "div.forward { margin: 0.8em 0 0.8em 1em; padding-left: 0.8em; border-left: 3px solid "
+    "#999; }",
+    "div.index td:nth-child(2) { white-space: normal; min-width: 6em; }",
+};
+
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && text.front() == ' ')
         text.remove_prefix(1);
@@ -55,7 +66,7 @@ std::string_view CssFontSizeOfBaseSize(std::string_view baseSize) {
     return kSizes[static_cast<std::size_t>(size - 1)];
 }
 
-void WriteHtml5PageHead(RunContext& run) {
+void WriteHtml5PageHead(RunContext& run, std::string_view title) {
     PageWriter& page = run.page;
     page.WriteLine("<!DOCTYPE html>");
     WriteProductComment(run);
@@ -66,11 +77,14 @@ void WriteHtml5PageHead(RunContext& run) {
     page.WriteLine("\">");
     page.WriteLine("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
     page.Write("<title>");
-    page.Write(run.text.Title);
+    page.Write(title);
     page.WriteLine("</title>");
     page.WriteLine("<style>");
     for (std::string_view rule : kStyleSheet)
         page.WriteLine(rule);
+    if (run.settings.MailMode)
+        for (std::string_view rule : kMailStyleSheet)
+            page.WriteLine(rule);
     if (std::string_view size = CssFontSizeOfBaseSize(run.text.BaseSize); !size.empty()) {
         page.Write("body { font-size: ");
         page.Write(size);

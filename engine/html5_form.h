@@ -24,7 +24,14 @@ inline constexpr std::string_view kScrollingTableEnd = "</div>";
 // The BODY line and the FONT FACE line follow as in the classic form, since browsers honour
 // their attributes; the base font size, which browsers no longer honour as BASEFONT, becomes a
 // rule of the style sheet.
-void WriteHtml5PageHead(RunContext& run);
+// In mail mode the style sheet also sets off a message's header block and its forwarded
+// messages, and lets the sender column of index tables wrap like the subjects.
+void WriteHtml5PageHead(RunContext& run, std::string_view title);
+
+// The block of a message's header lines, and of a forwarded message (both mail mode).
+inline constexpr std::string_view kHeaderBlockStart = "<div class=\"headers\">";
+inline constexpr std::string_view kForwardStart = "<div class=\"forward\">";
+inline constexpr std::string_view kBlockEnd = "</div>";
 
 // The CSS font-size that a BASEFONT size gives: "1" to "7", or "+n" and "-n" from 3; empty for
 // anything else.

@@ -83,11 +83,11 @@ void WriteIndexHeader(RunContext& run, std::string_view threadPage) {
         page.WriteLine(kScrollingTableStart);
     page.WriteLine("<TABLE BORDER=\"2\" CELLPADDING=\"2\">");
     page.Write("<TR><TD><CENTER> No. </CENTER></TD><TD><CENTER>");
-    page.Write(run.text.SendNameTitle);
+    page.Write(run.text.SendNameCaption);
     page.Write("</CENTER></TD><TD><CENTER>");
-    page.Write(run.text.DateTitle);
+    page.Write(run.text.DateCaption);
     page.Write("</CENTER></TD><TD><CENTER>");
-    page.Write(run.text.SubjectTitle);
+    page.Write(run.text.SubjectCaption);
     page.WriteLine("</CENTER></TD></TR>");
 }
 
@@ -109,14 +109,21 @@ void WriteIndexRow(RunContext& run, std::uint64_t number, std::string_view pageN
     page.Write(html5 ? "<TD>" : "<TD><RIGHT>");
     page.Write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
     page.Write(html5 ? "</TD><TD>" : "</RIGHT></TD><TD>");
-    WriteEscapedOr(page, capture.Sender, "??????????");
+    // A message says what it is: what it lacks is named as such.
+    const bool mail = run.settings.MailMode;
+    using std::string_view;
+    WriteEscapedOr(page, capture.Sender,
+                   mail ? string_view(run.text.NoSender) : string_view("??????????"));
     page.Write("</TD><TD>");
-    WriteEscapedOr(page, capture.Date, "?\?/?\?/??");
+    WriteEscapedOr(page, capture.Date,
+                   mail ? string_view(run.text.NoDate) : string_view("?\?/?\?/??"));
     page.Write("</TD><TD><A HREF=\"");
     page.Write(PageHref(pageName, pageCode));
     page.Write("\">");
     if (!capture.Subject.empty())
         page.WriteEscaped(capture.Subject);
+    else if (mail)
+        page.Write(run.text.NoSubject);
     else if (!capture.FirstLine.empty())
         page.Write(capture.FirstLine);
     else

@@ -34,11 +34,21 @@ void CaptureAfterPrefix(const PrefixList& prefixes, std::string_view body, PageE
         field.assign(Capped(body.substr(prefixes.Entry(i).size()), page));
 }
 
-// Writes a converted text line escaped, with its URLs and mail addresses made links when the
-// run asks for them.
-void WriteTextLine(const RunContext& run, PageWriter& page, std::string_view line) {
-    if (run.settings.TextLinks)
+// A line with its URLs and mail addresses made links, or its addresses hidden. Kept apart, so
+// that the usual line, written only escaped, costs no call.
+[[gnu::noinline]] void WriteMarkedTextLine(const RunContext& run, PageWriter& page,
+                                           std::string_view line) {
+    if (run.hidesAddresses)
+        WriteHidingAddresses(page, line, run.settings.PageCode, run.settings.TextLinks);
+    else
         WriteWithLinks(page, line, run.settings.PageCode);
+}
+
+// Writes a converted text line escaped, with its URLs and mail addresses made links, or its
+// addresses hidden, when the run asks for that.
+inline void WriteTextLine(const RunContext& run, PageWriter& page, std::string_view line) {
+    if (run.marksText)
+        WriteMarkedTextLine(run, page, line);
     else
         page.WriteEscaped(line);
 }
@@ -46,16 +56,20 @@ void WriteTextLine(const RunContext& run, PageWriter& page, std::string_view lin
 // A line that is neither empty, blank-only nor a marker: rules, escaping, skipping, capture.
 // `body` is the line without its leading blanks; every test looks at the unescaped body. What
 // is captured only ever shows in index rows, so a run that writes none captures nothing.
-void ConvertLine(RunContext& run, std::string_view line, std::string_view body) {
+// `lead()` writes what goes before whatever stands for the line, if anything does.
+template <typename Lead>
+void ConvertLine(RunContext& run, std::string_view line, std::string_view body, Lead&& lead) {
     const EncodedSettings& t = run.text;
     PageWriter& page = run.page;
     CaptureState& capture = run.capture;
 
     if (!t.Text1.empty() && BeginsWith(body, t.Text1)) {
+        lead();
         page.WriteLine(t.Text2);
         return;
     }
     if (int rule = t.List1.Find(body); rule >= 0) {
+        lead();
         page.WriteLine(t.List2[rule]);
         return;
     }
@@ -66,6 +80,7 @@ void ConvertLine(RunContext& run, std::string_view line, std::string_view body) 
     if (capturing && capture.FirstLine.empty())
         AppendEscaped(Capped(line, pageCode), capture.FirstLine);
     if (int subject = t.SubjectList.Find(body); subject >= 0) {
+        lead();
         page.Write("<HR NOSHADE SIZE=1><B><I>");
         WriteTextLine(run, page, line);
         page.WriteLine("</I></B><HR NOSHADE SIZE=1>");
@@ -78,9 +93,15 @@ void ConvertLine(RunContext& run, std::string_view line, std::string_view body) 
         CaptureAfterPrefix(t.DateList, body, pageCode, capture.Date);
     if (capturing && capture.Sender.empty())
         CaptureAfterPrefix(t.SendNameList, body, pageCode, capture.Sender);
+    lead();
     WriteTextLine(run, page, line);
     page.EndLine();
 }
+
+// Nothing goes before a line of a text.
+struct NoLead {
+    void operator()() const {}
+};
 
 std::int64_t LineProgressMaximum(std::int64_t lineCount) {
     return lineCount == 0 ? 2 : lineCount + 1;
@@ -136,7 +157,7 @@ ConvertedText ConvertText(RunContext& run, const std::string& path, const std::s
             if (run.settings.SepLineDel)
                 continue;
         }
-        ConvertLine(run, line, body);
+        ConvertLine(run, line, body, NoLead());
     }
     if (reader->Error() != 0)
         run.failure.Record(RunFailure::Kind::Read, path, reader->Error());
@@ -151,6 +172,17 @@ ConvertedText ConvertText(RunContext& run, const std::string& path, const std::s
     if (split.split)
         FinishSplitText(run, split, rowNumber);
     return result;
+}
+
+void ConvertMessageLine(RunContext& run, std::string_view line, std::string_view quote) {
+    PageWriter& page = run.page;
+    const std::size_t blanks = CountLeadingBlanks(line);
+    if (blanks == line.size()) {
+        page.Write(quote);
+        page.WriteLine(line);
+        return;
+    }
+    ConvertLine(run, line, line.substr(blanks), [&page, quote] { page.Write(quote); });
 }
 
 } // namespace quorvane::engine

@@ -12,6 +12,7 @@ namespace quorvane::engine {
 struct ConvertedText {
     bool split = false;            // it met a marker line
     CaptureState beforeFirstMarker; // its capture before the first marker, when split
+    CaptureState firstMessage;      // mail mode: what its first message shows in an index row
 };
 
 // Converts the text file at `path` into the current page inside "<PRE>" and "</PRE>", line by
@@ -23,5 +24,11 @@ struct ConvertedText {
 // refuses to overwrite a child page, or the run fails.
 ConvertedText ConvertText(RunContext& run, const std::string& path, const std::string& indexPage,
                           std::uint64_t& rowNumber);
+
+// Mail mode: converts a line of a message's body into the current page as ConvertText converts
+// a text's lines (an empty or blank line as it stands), except that no line splits the text.
+// `quote` (markup) goes before whatever stands for the line: the classic form sets forwarded
+// messages off so.
+void ConvertMessageLine(RunContext& run, std::string_view line, std::string_view quote = {});
 
 } // namespace quorvane::engine

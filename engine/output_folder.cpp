@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorvane::engine {
@@ -17,6 +18,53 @@ bool AllDigitsOrDash(std::string_view text) {
         if ((c < '0' || c > '9') && c != '-')
             return false;
     return !text.empty();
+}
+
+bool AllDigits(std::string_view text) {
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return !text.empty();
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Whether the entry `name` of the folder `fd` is a folder; links are not followed.
+bool IsFolder(int fd, const dirent& entry) {
+    if (entry.d_type != DT_UNKNOWN)
+        return entry.d_type == DT_DIR;
+    struct stat info {};
+    return ::fstatat(fd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Calls `visit` with the folder and every entry of the folder `name` inside `parent`.
+template <typename Visit>
+void ForEachEntry(int parent, const char* name, Visit&& visit) {
+    int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* entries = ::fdopendir(fd);
+    if (!entries) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries))
+        visit(fd, *entry);
+    ::closedir(entries);
+}
+
+// Removes what killed runs left in the folders of saved attachments: "<stem>-files/<n>/".
+void TidyAttachmentFolders(int outputFolder, const char* filesFolder) {
+    ForEachEntry(outputFolder, filesFolder, [](int files, const dirent& message) {
+        if (!AllDigits(message.d_name) || !IsFolder(files, message))
+            return;
+        ForEachEntry(files, message.d_name, [](int folder, const dirent& entry) {
+            if (IsTemporaryPageName(entry.d_name))
+                ::unlinkat(folder, entry.d_name, 0);
+        });
+    });
 }
 
 } // namespace
@@ -89,6 +137,8 @@ FolderNames TidyOutputFolder(const std::string& folder) {
         bool file = entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN;
         if (file && IsTemporaryPageName(entry->d_name) && ::unlinkat(fd, entry->d_name, 0) == 0)
             continue;
+        if (EndsWith(entry->d_name, kAttachmentFoldersEnd) && IsFolder(fd, *entry))
+            TidyAttachmentFolders(fd, entry->d_name);
         names.hashes_.insert(std::hash<std::string_view>()(entry->d_name));
     }
     names.known_ = true;

@@ -54,8 +54,13 @@ private:
     bool known_ = false; // the folder could be read
 };
 
-// Removes the temporary pages that killed runs left in `folder`, and returns the names it holds
-// then. Call it holding the folder's lock: no other run can then be writing a page there.
+// The end of the name of the folder beside an index page that holds the attachments of its
+// messages: "log.htm" gives "log-files".
+inline constexpr std::string_view kAttachmentFoldersEnd = "-files";
+
+// Removes the temporary pages that killed runs left in `folder`, and the temporary files of
+// attachments they left in its attachment folders ("<stem>-files/<n>/"), and returns the names
+// it holds then. Call it holding the folder's lock: no other run can then be writing there.
 [[nodiscard]] FolderNames TidyOutputFolder(const std::string& folder);
 
 } // namespace quorvane::engine

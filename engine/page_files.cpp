@@ -330,13 +330,37 @@ public:
         }
 
         TemporaryPage::Name temporary;
-        int fd = CreateTemporaryFile(target, temporary, error);
+        int fd = CreateTemporaryFile(target, temporary, 0666, error);
         if (fd < 0)
             return nullptr;
         // A page that is replaced keeps its permissions.
         if (replacing)
             ::fchmod(fd, mode);
         return std::make_unique<TemporaryPage>(fd, std::move(temporary), std::move(target), fresh,
+                                               numbers_);
+    }
+
+    int MakeFolder(const std::string& path) override {
+        if (::mkdir(path.c_str(), 0777) == 0)
+            return 0;
+        const int error = errno;
+        struct stat info {};
+        if (error == EEXIST)
+            return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+        return error;
+    }
+
+    // Saved files lie in a folder of their own for each message, thousands of folders in an
+    // archive: they are named by whole paths rather than through a handle kept on every folder.
+    std::unique_ptr<PageOutput> OpenSaved(const std::string& path, int& error) override {
+        auto [folder, name] = SplitFolder(path);
+        (void)folder;
+        PagePlace target{path, AT_FDCWD, std::move(name)};
+        TemporaryPage::Name temporary;
+        int fd = CreateTemporaryFile(target, temporary, 0644, error);
+        if (fd < 0)
+            return nullptr;
+        return std::make_unique<TemporaryPage>(fd, std::move(temporary), std::move(target), false,
                                                numbers_);
     }
 
@@ -348,7 +372,8 @@ private:
 
     // Creates a temporary file beside `target`, noted among the pending pages before it exists.
     // A name that a killed run left behind (in a folder no later run has tidied) is passed over.
-    int CreateTemporaryFile(const PagePlace& target, TemporaryPage::Name& name, int& error) {
+    int CreateTemporaryFile(const PagePlace& target, TemporaryPage::Name& name, mode_t mode,
+                            int& error) {
         for (;;) {
             name.number = numbers_.Take();
             std::string bare = TemporaryPageName(ProcessId(), name.number);
@@ -361,7 +386,7 @@ private:
             }
             // Readable too: an insertion moves what the page holds.
             NameIn at = name.place.In();
-            int fd = ::openat(at.folder, at.name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            int fd = ::openat(at.folder, at.name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd >= 0)
                 return fd;
             error = errno;
@@ -383,6 +408,14 @@ std::unique_ptr<PageFiles> NewRealPageFiles() { return std::make_unique<RealFile
 
 int PageOutput::InsertAt(std::uint64_t, const char*, std::size_t) {
     return ENOTSUP;
+}
+
+int PageFiles::MakeFolder(const std::string&) {
+    return 0;
+}
+
+std::unique_ptr<PageOutput> PageFiles::OpenSaved(const std::string& path, int& error) {
+    return Open(path, false, error);
 }
 
 } // namespace quorvane::engine

@@ -2,6 +2,7 @@
 
 #include "engine/html5_form.h"
 #include "engine/page_encoding.h"
+#include "engine/page_paths.h"
 #include "engine/prefix_list.h"
 #include "engine/product.h"
 #include "engine/text_source.h"
@@ -44,7 +45,15 @@ void WriteUpdateStamp(RunContext& run) {
 } // namespace
 
 bool DeclaresCharset(const ConversionSettings& settings) {
-    return settings.CharsetMeta || settings.PageCode == PageEncoding::Utf8;
+    return settings.CharsetMeta || settings.PageCode == PageEncoding::Utf8 || settings.MailMode;
+}
+
+std::string PageTitleFor(const RunContext& run, std::string_view input) {
+    if (!run.text.Title.empty() || !run.settings.MailMode)
+        return run.text.Title;
+    std::string title;
+    AppendEscaped(EncodeForPage(NameOf(input), run.settings.PageCode), title);
+    return title;
 }
 
 void WriteCharsetDeclaration(RunContext& run) {
@@ -64,9 +73,9 @@ void WriteProductComment(RunContext& run) {
     page.WriteLine(" -->");
 }
 
-void WritePageHead(RunContext& run) {
+void WritePageHead(RunContext& run, std::string_view title) {
     if (IsHtml5(run)) {
-        WriteHtml5PageHead(run);
+        WriteHtml5PageHead(run, title);
         return;
     }
     PageWriter& page = run.page;
@@ -75,7 +84,7 @@ void WritePageHead(RunContext& run) {
     page.WriteLine("<HEAD>");
     WriteCharsetDeclaration(run);
     page.Write("<TITLE>");
-    page.Write(run.text.Title);
+    page.Write(title);
     page.WriteLine("</TITLE>");
     page.WriteLine("</HEAD>");
 }
@@ -129,7 +138,11 @@ void WriteFooterLines(RunContext& run) {
 }
 
 void WritePageStart(RunContext& run) {
-    WritePageHead(run);
+    WritePageStart(run, run.text.Title);
+}
+
+void WritePageStart(RunContext& run, std::string_view title) {
+    WritePageHead(run, title);
     WriteBodyStart(run);
     if (!run.settings.HedName.empty())
         CopyIncludeFile(run, run.settings.HedName);

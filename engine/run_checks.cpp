@@ -103,6 +103,10 @@ std::vector<std::string> FilesReadBy(const ConversionSettings& settings) {
     return files;
 }
 
+bool IsSplitting(const ConversionSettings& settings) {
+    return settings.AutoSepCheck && (settings.MailMode || !settings.SepCheckText.empty());
+}
+
 bool IsIndexMode(const ConversionSettings& settings) {
     return settings.FileList.size() > 1 && !settings.FileAddCheck;
 }
@@ -127,7 +131,7 @@ std::vector<std::string> CheckBeforeRun(const ConversionSettings& settings) {
 
     // Page names become links in index tables and lines in the list of pages written: they
     // must stay in the main page's folder and on one line.
-    const bool splitting = settings.AutoSepCheck && !settings.SepCheckText.empty();
+    const bool splitting = IsSplitting(settings);
     const std::string& child = settings.ChildFileName;
     if (splitting && (child.find('/') != std::string::npos ||
                       child.find("..") != std::string::npos || HoldsLineBreak(child)))

@@ -17,6 +17,10 @@ namespace quorvane::engine {
 // are not joined.
 [[nodiscard]] bool IsIndexMode(const ConversionSettings& settings);
 
+// Whether a run splits its texts into child pages: at marker lines when splitting is on and has
+// a marker; in mail mode, at every message, since a mail text says itself where each begins.
+[[nodiscard]] bool IsSplitting(const ConversionSettings& settings);
+
 // The problems that keep a run from starting, each a message line (UTF-8), in the order found:
 // no main page named; an input, header or footer file that is not a regular file or cannot be
 // opened for reading (a pipe, a device, a socket or a folder is refused without waiting on

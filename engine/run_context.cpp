@@ -3,19 +3,48 @@
 #include "engine/run_checks.h"
 #include "engine/thread_page.h"
 
+#include <algorithm>
+
 namespace quorvane::engine {
 namespace {
 
-// In mail mode every message of an archive starts with the split marker, so that splitting
-// puts one message on each child page.
-TextOptions TextOptionsFor(const ConversionSettings& s, const EncodedSettings& text,
-                           bool splitting) {
+// The header names of a comma-separated list, blanks around them trimmed, empty ones left out.
+std::vector<std::string> HeaderNames(std::string_view list) {
+    std::vector<std::string> names;
+    while (!list.empty()) {
+        const std::size_t comma = std::min(list.find(','), list.size());
+        std::string_view name = list.substr(0, comma);
+        list.remove_prefix(std::min(comma + 1, list.size()));
+        while (!name.empty() && (name.front() == ' ' || name.front() == '\t'))
+            name.remove_prefix(1);
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+            name.remove_suffix(1);
+        if (!name.empty())
+            names.emplace_back(name);
+    }
+    return names;
+}
+
+MessageOrder MessageOrderOf(IndexOrderKind order) {
+    switch (order) {
+    case IndexOrderKind::Date: return MessageOrder::Date;
+    case IndexOrderKind::DateDescending: return MessageOrder::DateDescending;
+    case IndexOrderKind::Archive: break;
+    }
+    return MessageOrder::Archive;
+}
+
+// Messages come in the order of the index they are listed in; unlisted, as the archive has them.
+TextOptions TextOptionsFor(const ConversionSettings& s, bool splitting) {
     TextOptions options;
     options.input = s.InputCode;
     options.page = s.PageCode;
     options.mail = s.MailMode;
-    if (splitting)
-        options.messageMarker = text.SepCheckText;
+    if (s.MailMode) {
+        options.mailHeaders = HeaderNames(s.MailHeaders);
+        options.order = splitting ? MessageOrderOf(s.IndexOrder) : MessageOrder::Archive;
+        options.attachmentContents = s.SaveAttachments;
+    }
     return options;
 }
 
@@ -32,11 +61,12 @@ std::unique_ptr<ThreadPage> ThreadPageFor(const ConversionSettings& s, bool spli
 RunContext::RunContext(const ConversionSettings& s, ConversionHost& h,
                        const RunEnvironment& environment)
     : realFiles_(environment.files ? nullptr : NewRealPageFiles()), settings(s), text(s), host(h),
-      page(environment.files ? *environment.files : *realFiles_, failure),
-      indexMode(IsIndexMode(s)), splitting(s.AutoSepCheck && !s.SepCheckText.empty()),
-      capturing(indexMode || splitting),
+      pageFiles(environment.files ? *environment.files : *realFiles_), page(pageFiles, failure),
+      indexMode(IsIndexMode(s)), splitting(IsSplitting(s)),
+      capturing((indexMode || splitting) && !s.MailMode),
+      hidesAddresses(s.MailMode && s.HideAddresses), marksText(s.TextLinks || hidesAddresses),
       sources(environment.sources ? *environment.sources : ByteTextSources()),
-      textOptions(TextOptionsFor(s, text, splitting)), threads(ThreadPageFor(s, splitting)),
+      textOptions(TextOptionsFor(s, splitting)), threads(ThreadPageFor(s, splitting)),
       localTime_(environment.localTime) {
     for (const std::string& file : FilesReadBy(settings))
         files.AddRead(file);

@@ -13,7 +13,6 @@
 #include "engine/text_source.h"
 
 #include <cstdint>
-#include <memory>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -53,6 +52,7 @@ public:
     const EncodedSettings text;
     ConversionHost& host;
     FailureSlot failure;
+    PageFiles& pageFiles; // where pages and the files saved beside them are written
     PageWriter page;
     std::vector<std::string> OutFileList;
     std::uint64_t ChildCounter = 0;
@@ -61,8 +61,13 @@ public:
     FolderNames outputFolderNames; // what the pages' folder held when the run took it
     std::vector<CutShortText> cutShort;
     const bool indexMode;  // two or more inputs, each on a page of its own
-    const bool splitting;  // automatic splitting is on and has a marker
-    const bool capturing;  // pages get rows in an index table, so their captures are kept
+    const bool splitting;  // automatic splitting is on and has a marker, or in mail mode
+    // Pages get rows in an index table from what their lines say, so their captures are kept
+    // (in mail mode the rows come from the messages themselves).
+    const bool capturing;
+    const bool hidesAddresses; // mail mode: mail addresses are shown without their domain
+    const bool marksText;      // text lines get links, or have addresses hidden
+    std::uint64_t mailMessages = 0; // mail mode: the messages written so far
     TextSources& sources;  // where the inputs, the header file and the footer file are read
     const TextOptions textOptions;
     // The thread page of the index page in hand: mail mode with splitting and ThreadIndex on;

@@ -3,6 +3,7 @@
 #include "engine/file_page.h"
 #include "engine/index_table.h"
 #include "engine/line_conversion.h"
+#include "engine/mail_conversion.h"
 #include "engine/output_folder.h"
 #include "engine/page_framing.h"
 #include "engine/page_paths.h"
@@ -49,11 +50,44 @@ private:
     std::int64_t maximum_;
 };
 
+// Mail mode, joined: the inputs are one archive, their messages in the order the index asks
+// for. The host is shown each input as its messages come, and the file progress passes the
+// inputs before it.
+void ConvertMailInputs(RunContext& run, FileProgress& progress) {
+    const ConversionSettings& s = run.settings;
+    const std::vector<std::string> inputs = InputsOf(s);
+    if (inputs.empty())
+        return;
+    const bool listed = !s.FileList.empty();
+    std::size_t shown = 0;
+    std::size_t passed = 0;
+    if (listed)
+        run.host.ShowInputFile(inputs.front());
+    run_milestones::EnterText(1);
+    auto onInput = [&](std::size_t input) {
+        if (listed && input != shown)
+            run.host.ShowInputFile(inputs[input]);
+        shown = input;
+        for (; passed < input; ++passed)
+            progress.Advance();
+        run_milestones::EnterText(passed + 1);
+    };
+    std::uint64_t rowNumber = 1;
+    ConvertMail(run, inputs, s.OutFile, rowNumber, onInput);
+    if (!run.Failed())
+        for (; passed < inputs.size(); ++passed)
+            progress.Advance();
+}
+
 // Converts every input into the main page (joined mode) or into pages of their own (index
 // mode).
 void ConvertInputs(RunContext& run) {
     const ConversionSettings& s = run.settings;
     FileProgress progress(run.host, s.FileList.size());
+    if (s.MailMode && !run.indexMode) {
+        ConvertMailInputs(run, progress);
+        return;
+    }
     if (s.FileList.empty()) {
         run_milestones::EnterText(1);
         std::uint64_t rowNumber = 1;
@@ -85,13 +119,15 @@ void ConvertInputs(RunContext& run) {
 void WritePages(RunContext& run) {
     if (!run.StartPage(run.settings.OutFile))
         return;
-    WritePageStart(run);
+    const std::vector<std::string> inputs = InputsOf(run.settings);
+    const std::string title = PageTitleFor(run, inputs.empty() ? "" : inputs.front());
+    WritePageStart(run, title);
     if (run.indexMode)
         WriteIndexHeader(run);
     // Joined texts share the main page's thread page; in index mode each file page has its own.
     const bool mainThreads = run.threads && !run.indexMode;
     if (mainThreads)
-        run.threads->Begin(run.settings.OutFile);
+        run.threads->Begin(run.settings.OutFile, title);
     ConvertInputs(run);
     if (mainThreads)
         run.threads->Write(run);

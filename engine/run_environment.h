@@ -41,6 +41,19 @@ public:
     // nullptr and sets `error` to an errno value when it cannot.
     [[nodiscard]] virtual std::unique_ptr<PageOutput> Open(const std::string& path, bool fresh,
                                                            int& error) = 0;
+
+    // Files saved beside the pages (a mail's attachments) go into folders of their own.
+
+    // Makes the folder `path` unless there is one. Returns 0 or an errno value (ENOTDIR when
+    // something else has the name). The default has no folders to make, as pages kept in
+    // memory need none.
+    [[nodiscard]] virtual int MakeFolder(const std::string& path);
+    // Starts a saved file that will replace (or create) the file at `path` when published, as
+    // a page does. What it holds came from outside, so it is never executable, whatever the
+    // file it replaces was: it is made with mode 0644 (less the umask), and a link at `path`
+    // is replaced, not followed. The default starts it as a page.
+    [[nodiscard]] virtual std::unique_ptr<PageOutput> OpenSaved(const std::string& path,
+                                                                int& error);
 };
 
 // The real file system, for one run. A page is written into a hidden temporary file beside its

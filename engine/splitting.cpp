@@ -69,7 +69,8 @@ bool MayWriteChildPage(RunContext& run, const FileIdentity& file, const std::str
 
 bool SplitAtMarker(RunContext& run, SplitState& state, std::uint64_t& rowNumber) {
     const bool childInHand = state.split;
-    run.page.WriteLine("</PRE>");
+    if (state.preBlocks)
+        run.page.WriteLine("</PRE>");
     if (!childInHand) {
         WriteIndexHeader(run, run.threads ? std::string_view(run.threads->Name(run))
                                           : std::string_view());
@@ -99,9 +100,13 @@ bool SplitAtMarker(RunContext& run, SplitState& state, std::uint64_t& rowNumber)
     state.previousChild = std::move(state.childName);
     state.childName = std::move(name);
     state.childNumber = number;
-    WritePageStart(run);
+    if (state.title.empty())
+        WritePageStart(run);
+    else
+        WritePageStart(run, state.title);
     state.linksAt = run.page.Position();
-    run.page.WriteLine("<PRE>");
+    if (state.preBlocks)
+        run.page.WriteLine("<PRE>");
     if (run.threads)
         run.threads->Add(state.source ? state.source->Message() : nullptr, number);
     return !run.Failed();

@@ -22,6 +22,11 @@ struct SplitState {
     std::string previousChild;     // the child page before it in this text, or empty
     std::uint64_t linksAt = 0;     // where its first line of links goes, once known
     std::string refusedPage; // the child page the user would not have overwritten
+    // Whether the split step ends the page in hand with "</PRE>" and starts the next with
+    // "<PRE>": mail pages lay out their messages themselves.
+    bool preBlocks = true;
+    // The title of the next child page, as it stands in TITLE; empty: the title setting.
+    std::string title;
     // What the text captured before its first marker line: the text's own row in the main
     // index shows it in index mode.
     CaptureState beforeFirstMarker;

@@ -120,9 +120,10 @@ std::size_t DomainEnd(std::string_view line, std::size_t at) {
     }
 }
 
-// Finds the links of `line` in order and calls onLink(begin, end, isMail) for each.
+// Finds the links of `line` in order and calls onLink(begin, end, isMail) for each; with
+// `urls` false, only mail addresses.
 template <typename OnLink>
-void FindLinks(std::string_view line, PageEncoding encoding, OnLink&& onLink) {
+void FindLinks(std::string_view line, PageEncoding encoding, OnLink&& onLink, bool urls = true) {
     const bool cp932 = encoding == PageEncoding::ShiftJis;
     constexpr std::size_t kNoRun = std::string_view::npos;
     std::size_t addressRun = kNoRun; // where the run of address characters before `i` began
@@ -136,7 +137,7 @@ void FindLinks(std::string_view line, PageEncoding encoding, OnLink&& onLink) {
             afterLetterOrDigit = false;
             continue;
         }
-        std::size_t end = afterLetterOrDigit ? 0 : UrlEnd(line, i);
+        std::size_t end = afterLetterOrDigit || !urls ? 0 : UrlEnd(line, i);
         if (end != 0) {
             onLink(i, end, false);
         } else if (c == '@' && addressRun != kNoRun) {
@@ -194,7 +195,64 @@ bool MayHoldLink(std::string_view line) {
            std::memchr(line.data(), '@', line.size()) != nullptr;
 }
 
+// "…", which stands for the domain cut from an address.
+std::string_view Ellipsis(PageEncoding encoding) {
+    return encoding == PageEncoding::Utf8 ? "\xE2\x80\xA6" : "\x81\x63";
+}
+
+// Writes `text` through `sink` (text to be escaped) with every mail address cut after its "@".
+template <typename Sink>
+void HideAddressesIn(std::string_view text, PageEncoding encoding, Sink&& sink) {
+    std::size_t written = 0;
+    FindLinks(
+        text, encoding,
+        [&](std::size_t begin, std::size_t end, bool) {
+            const std::size_t at = text.find('@', begin);
+            sink(text.substr(written, at + 1 - written));
+            sink(Ellipsis(encoding));
+            written = end;
+        },
+        false);
+    sink(text.substr(written));
+}
+
 } // namespace
+
+void AppendHidingAddresses(std::string_view text, PageEncoding encoding, std::string& out) {
+    if (std::memchr(text.data(), '@', text.size()) == nullptr) {
+        out += text;
+        return;
+    }
+    HideAddressesIn(text, encoding, [&out](std::string_view piece) { out += piece; });
+}
+
+void WriteHidingAddresses(PageWriter& page, std::string_view line, PageEncoding encoding,
+                          bool links) {
+    auto escaped = [&page](std::string_view text) { page.WriteEscaped(text); };
+    if (std::memchr(line.data(), '@', line.size()) == nullptr) {
+        if (links)
+            WriteWithLinks(page, line, encoding);
+        else
+            page.WriteEscaped(line);
+        return;
+    }
+    if (!links) {
+        HideAddressesIn(line, encoding, escaped);
+        return;
+    }
+    // URLs are linked unless they hold an address (a user name, a query), which is cut as
+    // anywhere else.
+    std::size_t written = 0;
+    FindLinks(line, encoding, [&](std::size_t begin, std::size_t end, bool isMail) {
+        std::string_view text = line.substr(begin, end - begin);
+        if (!isMail && text.find('@') == std::string_view::npos)
+            return;
+        WriteWithLinks(page, line.substr(written, begin - written), encoding);
+        HideAddressesIn(text, encoding, escaped);
+        written = end;
+    });
+    WriteWithLinks(page, line.substr(written), encoding);
+}
 
 void WriteWithLinks(PageWriter& page, std::string_view line, PageEncoding encoding) {
     if (!MayHoldLink(line)) {

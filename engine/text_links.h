@@ -33,4 +33,17 @@ void WriteWithLinks(PageWriter& page, std::string_view line, PageEncoding encodi
 // The same, appended to `out`.
 void AppendWithLinks(std::string_view line, PageEncoding encoding, std::string& out);
 
+// Mail addresses hidden from address harvesters: an address keeps its local part and "@", and
+// "…" stands for its domain: "taro@example.jp" -> "taro@…". Addresses are found as above.
+
+// Writes `line` escaped, with its addresses hidden and never linked; with `links`, URLs become
+// links as WriteWithLinks makes them, but a URL that holds an address is not linked and has the
+// address hidden.
+//   "mail taro@example.jp"  ->  "mail taro@…"
+void WriteHidingAddresses(PageWriter& page, std::string_view line, PageEncoding encoding,
+                          bool links);
+
+// Appends `text` with its addresses hidden, not escaped.
+void AppendHidingAddresses(std::string_view text, PageEncoding encoding, std::string& out);
+
 } // namespace quorvane::engine

@@ -4,36 +4,52 @@
 #include "engine/page_framing.h"
 #include "engine/page_links.h"
 #include "engine/page_paths.h"
+#include "engine/text_links.h"
 
 #include <algorithm>
 
 namespace quorvane::engine {
 namespace {
 
-void WriteItem(RunContext& run, const MessageThreads::Message& message) {
+// Writes `text` escaped, its mail addresses hidden when the run hides them.
+void WriteShown(RunContext& run, std::string_view text, std::string& hidden) {
+    if (!run.hidesAddresses) {
+        run.page.WriteEscaped(text);
+        return;
+    }
+    hidden.clear();
+    AppendHidingAddresses(text, run.settings.PageCode, hidden);
+    run.page.WriteEscaped(hidden);
+}
+
+void WriteItem(RunContext& run, const MessageThreads::Message& message, std::string& hidden) {
     PageWriter& page = run.page;
     const std::string child = ChildPageName(run.settings.ChildFileName, message.page);
     page.Write("<LI><A HREF=\"");
     page.Write(PageHref(child, run.settings.PageCode));
     page.Write("\">");
     if (message.subject.empty())
-        page.WriteEscaped(EncodeForPage(child, run.settings.PageCode));
+        page.Write(run.text.NoSubject);
     else
-        page.WriteEscaped(message.subject);
+        WriteShown(run, message.subject, hidden);
     page.Write("</A>");
-    for (std::string_view detail : {message.from, message.date}) {
-        if (detail.empty())
-            continue;
+    if (!message.from.empty()) {
         page.Write(" / ");
-        page.WriteEscaped(detail);
+        WriteShown(run, message.from, hidden);
     }
+    page.Write(" / ");
+    if (message.date.empty())
+        page.Write(run.text.NoDate);
+    else
+        page.WriteEscaped(message.date);
     page.EndLine();
 }
 
 } // namespace
 
-void ThreadPage::Begin(const std::string& indexPage) {
+void ThreadPage::Begin(const std::string& indexPage, std::string title) {
     indexPage_ = indexPage;
+    title_ = std::move(title);
     name_.clear();
     messages_.Clear();
 }
@@ -56,7 +72,7 @@ void ThreadPage::Write(RunContext& run) {
     if (!run.StartPage(PageBeside(indexPage_, name_)))
         return;
     PageWriter& page = run.page;
-    WritePageStart(run);
+    WritePageStart(run, title_);
     std::string back = "<P>";
     AppendLink(back, PageHref(NameOf(indexPage_), run.settings.PageCode), run.text.IndexCaption);
     back += "</P>";
@@ -68,13 +84,14 @@ void ThreadPage::Write(RunContext& run) {
     // A reply's list stands inside the item of the message it answers.
     page.WriteLine("<UL>");
     std::size_t nested = 0;
+    std::string hidden;
     messages_.ForEach([&](const MessageThreads::Message& message, std::size_t depth) {
         depth = std::min(depth, kThreadNestingLimit);
         for (; nested < depth; ++nested)
             page.WriteLine("<UL>");
         for (; nested > depth; --nested)
             page.WriteLine("</UL>");
-        WriteItem(run, message);
+        WriteItem(run, message, hidden);
     });
     for (; nested > 0; --nested)
         page.WriteLine("</UL>");

@@ -16,8 +16,9 @@ class ThreadPage {
 public:
     explicit ThreadPage(PageEncoding encoding) : messages_(encoding) {}
 
-    // Starts collecting for the index page at `indexPage`, forgetting what was collected.
-    void Begin(const std::string& indexPage);
+    // Starts collecting for the index page at `indexPage`, whose title (as it stands in TITLE)
+    // the thread page takes, forgetting what was collected.
+    void Begin(const std::string& indexPage, std::string title);
 
     // The page's bare name (UTF-8). Chosen the first time it is asked for: the stem of the
     // index page + "-threads.htm", or, when the run reads a file of that name or has written a
@@ -36,6 +37,7 @@ public:
 
 private:
     std::string indexPage_;
+    std::string title_;
     std::string name_;
     MessageThreads messages_;
 };

@@ -78,5 +78,22 @@ TEST(TerminalHost, ReportsEachErrorLineAndDrawsProgressOnlyOnATerminal) {
     EXPECT_EQ(tty.str().substr(tty.str().size() - 4), "\r\033[K");
 }
 
+TEST(TerminalHost, WarnsOnOneLineEachOverTheProgressUnlessQuiet) {
+    std::istringstream in;
+    std::ostringstream tty;
+    TerminalHost host(Options{}, {in, tty, false, true});
+    host.SetFileProgress(1, 2);
+    host.Warn("/mail/a.mbox: [\x1B[31m\n]");
+    const std::string warned = "\r\033[Kquorvane-convert: warning: /mail/a.mbox: [\\x1B[31m\\x0A]\n";
+    ASSERT_GE(tty.str().size(), warned.size());
+    EXPECT_EQ(tty.str().substr(tty.str().size() - warned.size()), warned);
+
+    Options quiet;
+    quiet.quiet = true;
+    std::ostringstream err;
+    TerminalHost(quiet, {in, err, false, false}).Warn("/mail/a.mbox: x");
+    EXPECT_EQ(err.str(), "");
+}
+
 } // namespace
 } // namespace quorvane::cli

@@ -65,6 +65,29 @@ TEST(TextLinks, UrlsAndAddressesAreLinkedWhereTheyStand) {
     }
 }
 
+TEST(TextLinks, HiddenAddressesKeepTheirLocalPartOnly) {
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"taro@example.jp", "taro@…"},
+        {"山田 <taro.yamada@example.co.jp>", "山田 <taro.yamada@…>"},
+        {"a@example.jp, b+c@example.jp.", "a@…, b+c@…."},
+        {"http://user@example.jp/x", "http://user@…/x"},
+        {"a@localhost ア@example.jp @example.jp", "a@localhost ア@example.jp @example.jp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        std::string utf8;
+        engine::AppendHidingAddresses(c.in, engine::PageEncoding::Utf8, utf8);
+        EXPECT_EQ(utf8, c.out);
+        std::string cp932;
+        engine::AppendHidingAddresses(engine::EncodeCp932(c.in), engine::PageEncoding::ShiftJis,
+                                      cp932);
+        EXPECT_EQ(engine::DecodeCp932(cp932), c.out);
+    }
+}
+
 class TextLinksRunTest : public EngineTest {
 protected:
     TextLinksRunTest() { settings.TextLinks = true; }

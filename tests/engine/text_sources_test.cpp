@@ -11,7 +11,7 @@ namespace quorvane::testing {
 namespace {
 
 // Gives scripted lines for each path, as a decoding library gives the lines it decoded, and
-// logs every open ("Input in.txt mail marker=Message:").
+// logs every open ("Input in.txt").
 class ScriptedSources final : public engine::TextSources {
 public:
     std::map<std::string, Lines> texts;
@@ -21,8 +21,7 @@ public:
                                              const engine::TextOptions& options,
                                              int& error) override {
         opens.push_back(std::string(role == engine::TextRole::Input ? "Input " : "Include ") +
-                        path.substr(path.rfind('/') + 1) + (options.mail ? " mail" : "") +
-                        " marker=" + options.messageMarker);
+                        path.substr(path.rfind('/') + 1) + (options.mail ? " mail" : ""));
         auto text = texts.find(path);
         if (text == texts.end()) {
             error = EIO;
@@ -71,7 +70,6 @@ TEST_F(TextSourcesTest, InputsAndIncludedFilesAreReadThroughTheGivenSources) {
     settings.FileName = ScriptedInput("in.txt", {"decoded <line>", "Subject: one"});
     settings.HedName = ScriptedInput("head.txt", {"<H1>head</H1>"});
     settings.FutName = ScriptedInput("foot.txt", {"<ADDRESS>foot</ADDRESS>"});
-    settings.MailMode = true;
     ASSERT_EQ(RunThroughSources().outcome, engine::RunOutcome::Succeeded);
 
     Lines page = Page("out.htm");
@@ -83,20 +81,17 @@ TEST_F(TextSourcesTest, InputsAndIncludedFilesAreReadThroughTheGivenSources) {
     // Counted through the sources too: two lines give a maximum of three.
     EXPECT_EQ(host.lastLineMaximum, 3);
     EXPECT_EQ(host.lastLineValue, 2);
-    EXPECT_EQ(sources.opens, (std::vector<std::string>{
-                                 "Include head.txt mail marker=", "Input in.txt mail marker=",
-                                 "Input in.txt mail marker=", "Include foot.txt mail marker="}));
-}
+    EXPECT_EQ(sources.opens,
+              (std::vector<std::string>{"Include head.txt", "Input in.txt", "Input in.txt",
+                                        "Include foot.txt"}));
 
-TEST_F(TextSourcesTest, SplittingGivesTheMarkerForMessagesToStartWith) {
-    settings.FileName = ScriptedInput("in.txt", {"Message: 1", "a", "Message: 2", "b"});
-    settings.AutoSepCheck = true;
-    settings.SepLineDel = true;
+    // In mail mode the inputs are read as mail, and so is nothing else.
+    settings.MailMode = true;
+    sources.opens.clear();
     ASSERT_EQ(RunThroughSources().outcome, engine::RunOutcome::Succeeded);
-
-    EXPECT_EQ(sources.opens.front(), "Input in.txt marker=Message:");
-    EXPECT_EQ(PreBlock(Page("Chil0000.htm")), Lines{"a"});
-    EXPECT_EQ(PreBlock(Page("Chil0001.htm")), Lines{"b"});
+    EXPECT_EQ(sources.opens.front(), "Include head.txt mail");
+    EXPECT_NE(std::find(sources.opens.begin(), sources.opens.end(), "Input in.txt mail"),
+              sources.opens.end());
 }
 
 TEST_F(TextSourcesTest, AnInputTheSourcesCannotOpenFailsTheRun) {

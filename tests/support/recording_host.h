@@ -13,11 +13,13 @@ namespace quorvane::testing {
 // overwrite question from a queue (No when the queue is empty). Progress calls are counted, not
 // logged, except that the last line progress is kept. It can ask unless `canAsk` is cleared,
 // and waits for a busy output folder as long as `waitForFolder` says (by default not at all).
+// Warnings are kept apart, in `warnings`.
 class RecordingHost : public engine::ConversionHost {
 public:
     std::vector<std::string> calls;
     std::deque<bool> answers;
     std::vector<std::string> errors;
+    std::vector<std::string> warnings;
     std::vector<std::string> writtenFiles;
     std::int64_t lineProgressCalls = 0;
     std::int64_t lastLineValue = -1;
@@ -66,6 +68,7 @@ public:
         calls.push_back("ReportError");
         errors.push_back(message);
     }
+    void Warn(const std::string& message) override { warnings.push_back(message); }
 };
 
 } // namespace quorvane::testing

@@ -214,7 +214,7 @@ private slots:
             "<HTML>",
             "<HEAD>",
             "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">",
-            "<TITLE></TITLE>",
+            "<TITLE>a.eml</TITLE>",
             "</HEAD>",
             "<PRE>",
             "From: yamada@example.jp",
