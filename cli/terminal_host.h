@@ -37,7 +37,7 @@ public:
     void Beep(engine::BeepKind) override {}
     void EndRun() override { ClearProgress(); }
     void StartHTMLEditor(const std::string&) override {}
-    void ShowWrittenFiles(const std::vector<std::string>&) override {}
+    void ShowWrittenFiles(const engine::PageList&) override {}
     void ReportError(const std::string& message) override;
 
 private:

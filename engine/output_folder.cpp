@@ -72,7 +72,7 @@ bool IsTemporaryPageName(std::string_view name) {
 }
 
 bool FolderNames::MayHold(std::string_view name) const {
-    return !known_ || hashes_.count(std::hash<std::string_view>()(name)) > 0;
+    return !known_ || hashes_.Contains(KeyOf(name));
 }
 
 FolderNames TidyOutputFolder(const std::string& folder) {
@@ -89,7 +89,7 @@ FolderNames TidyOutputFolder(const std::string& folder) {
         bool file = entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN;
         if (file && IsTemporaryPageName(entry->d_name) && ::unlinkat(fd, entry->d_name, 0) == 0)
             continue;
-        names.hashes_.insert(std::hash<std::string_view>()(entry->d_name));
+        names.hashes_.Insert(KeyOf(entry->d_name));
     }
     names.known_ = true;
     ::closedir(entries);

@@ -37,11 +37,11 @@ public:
     void Beep(engine::BeepKind kind) override;
     void EndRun() override;
     void StartHTMLEditor(const std::string& path) override;
-    void ShowWrittenFiles(const std::vector<std::string>& outFileList) override;
+    void ShowWrittenFiles(const engine::PageList& outFileList) override;
     void ReportError(const std::string& message) override;
 
     // Keeps the pages of the last run in the window's hidden list of written pages.
-    void RecordWrittenPages(const std::vector<std::string>& pages);
+    void RecordWrittenPages(const engine::PageList& pages);
 
 private:
     void RepaintCommandStrip();
