@@ -23,6 +23,8 @@ constexpr std::size_t kInitialBuffer = 64 * 1024;
 // What one read asks for at most: a buffer grown for a long line is filled only as far as the
 // line needs, so the part beyond it is never touched and takes no memory.
 constexpr std::size_t kLargestRead = 256 * 1024;
+// A line read in pieces is given on once this much of it is in hand, so the buffer never grows.
+constexpr std::size_t kPiece = kInitialBuffer / 2;
 
 #if defined(__SSE2__)
 // Every byte of every text is searched for line ends, twice, so sixteen bytes are looked at a
@@ -126,6 +128,7 @@ bool LineReader::Open(const std::string& path, int& error) {
     eof_ = false;
     pos_ = end_ = 0;
     searched_ = 0;
+    midLine_ = false;
     return true;
 }
 
@@ -175,20 +178,40 @@ bool LineReader::Grow() {
 }
 
 bool LineReader::Next(std::string_view& line) {
+    bool lineEnds = false;
+    return Read(line, lineEnds, false);
+}
+
+bool LineReader::NextPiece(std::string_view& piece, bool& lineEnds) {
+    return Read(piece, lineEnds, true);
+}
+
+bool LineReader::Read(std::string_view& line, bool& lineEnds, bool inPieces) {
     if (fd_ < 0 || error_ != 0)
         return false;
+    auto give = [&](std::size_t end, bool ends) {
+        line = std::string_view(buffer_ + pos_, end - pos_);
+        lineEnds = ends;
+        midLine_ = !ends;
+        return true;
+    };
     for (;;) {
         std::size_t stop = FindLineEnd(buffer_, std::max(pos_, searched_), end_);
         if (stop < end_) {
             bool cr = buffer_[stop] == '\r';
             if (cr && stop + 1 == end_ && !eof_) {
                 // Whether an LF follows decides where the next line starts.
+                if (inPieces && stop - pos_ >= kPiece) {
+                    give(stop, false);
+                    pos_ = searched_ = stop;
+                    return true;
+                }
                 searched_ = stop;
                 if (!Refill())
                     return false;
                 continue;
             }
-            line = std::string_view(buffer_ + pos_, stop - pos_);
+            give(stop, true);
             pos_ = stop + 1;
             if (cr && pos_ < end_ && buffer_[pos_] == '\n')
                 ++pos_;
@@ -197,9 +220,14 @@ bool LineReader::Next(std::string_view& line) {
         }
         searched_ = end_;
         if (eof_) {
-            if (pos_ == end_)
+            if (pos_ == end_ && !midLine_)
                 return false;
-            line = std::string_view(buffer_ + pos_, end_ - pos_);
+            give(end_, true);
+            pos_ = end_;
+            return true;
+        }
+        if (inPieces && end_ - pos_ >= kPiece) {
+            give(end_, false);
             pos_ = end_;
             return true;
         }
