@@ -9,6 +9,7 @@ namespace quorvane::engine {
 namespace {
 
 constexpr std::size_t kSmallest = 256;
+constexpr std::size_t kQuarterGrowthFrom = std::size_t{64} << 20;
 
 } // namespace
 
@@ -45,11 +46,13 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
 void ByteBuffer::Reserve(std::size_t total) {
     if (total <= capacity_)
         return;
+    // Doubling, and beyond 64 MiB a quarter more at a time: remapping costs nothing per byte,
+    // and what is asked for beyond what is held still counts against a cap on address space.
     std::size_t grown = capacity_ < kSmallest ? kSmallest : capacity_;
     while (grown < total) {
         if (grown > SIZE_MAX / 2)
             throw std::bad_alloc();
-        grown *= 2;
+        grown += grown < kQuarterGrowthFrom ? grown : grown / 4;
     }
     void* block = std::realloc(data_, grown);
     if (!block)
