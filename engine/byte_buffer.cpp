@@ -78,13 +78,10 @@ char* ByteBuffer::Extend(std::size_t count) {
     return data_ + size_;
 }
 
-void ByteBuffer::Clear(std::size_t keep) {
-    size_ = 0;
-    if (capacity_ > keep) {
-        std::free(data_);
-        data_ = nullptr;
-        capacity_ = 0;
-    }
+void ByteBuffer::Release() {
+    std::free(data_);
+    data_ = nullptr;
+    capacity_ = 0;
 }
 
 } // namespace quorvane::engine

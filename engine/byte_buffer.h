@@ -31,7 +31,11 @@ public:
             size_ = size;
     }
     // Empties the buffer; a block larger than `keep` bytes is given back.
-    void Clear(std::size_t keep = 0);
+    void Clear(std::size_t keep = 0) {
+        size_ = 0;
+        if (capacity_ > keep)
+            Release();
+    }
 
     [[nodiscard]] std::string_view View() const { return {data_, size_}; }
     [[nodiscard]] const char* Data() const { return data_; }
@@ -40,6 +44,7 @@ public:
 
 private:
     void Reserve(std::size_t total);
+    void Release();
 
     char* data_ = nullptr;
     std::size_t size_ = 0;

@@ -36,8 +36,9 @@ inline unsigned LineEndsOf16(const char* sixteen) {
 }
 #endif
 
-// Where the first CR or LF of data[from, end) stands, or `end`.
-std::size_t FindLineEnd(const char* data, std::size_t from, std::size_t end) {
+// Where the first CR or LF of data[from, end) stands, or `end`. Kept inline in both ways of
+// reading: the call would cost more than most lines.
+[[gnu::always_inline]] inline std::size_t FindLineEnd(const char* data, std::size_t from, std::size_t end) {
     std::size_t i = from;
 #if defined(__SSE2__)
     for (; i + 16 <= end; i += 16)
@@ -179,14 +180,16 @@ bool LineReader::Grow() {
 
 bool LineReader::Next(std::string_view& line) {
     bool lineEnds = false;
-    return Read(line, lineEnds, false);
+    return Read<false>(line, lineEnds);
 }
 
 bool LineReader::NextPiece(std::string_view& piece, bool& lineEnds) {
-    return Read(piece, lineEnds, true);
+    return Read<true>(piece, lineEnds);
 }
 
-bool LineReader::Read(std::string_view& line, bool& lineEnds, bool inPieces) {
+// Every line of every text passes here, so reading whole lines and reading in pieces are
+// compiled apart.
+template <bool kInPieces> bool LineReader::Read(std::string_view& line, bool& lineEnds) {
     if (fd_ < 0 || error_ != 0)
         return false;
     auto give = [&](std::size_t end, bool ends) {
@@ -201,7 +204,7 @@ bool LineReader::Read(std::string_view& line, bool& lineEnds, bool inPieces) {
             bool cr = buffer_[stop] == '\r';
             if (cr && stop + 1 == end_ && !eof_) {
                 // Whether an LF follows decides where the next line starts.
-                if (inPieces && stop - pos_ >= kPiece) {
+                if (kInPieces && stop - pos_ >= kPiece) {
                     give(stop, false);
                     pos_ = searched_ = stop;
                     return true;
@@ -226,7 +229,7 @@ bool LineReader::Read(std::string_view& line, bool& lineEnds, bool inPieces) {
             pos_ = end_;
             return true;
         }
-        if (inPieces && end_ - pos_ >= kPiece) {
+        if (kInPieces && end_ - pos_ >= kPiece) {
             give(end_, false);
             pos_ = end_;
             return true;

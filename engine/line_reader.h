@@ -45,7 +45,7 @@ public:
     void Close();
 
 private:
-    bool Read(std::string_view& line, bool& lineEnds, bool inPieces);
+    template <bool kInPieces> bool Read(std::string_view& line, bool& lineEnds);
     bool Refill();
     bool Grow();
 
