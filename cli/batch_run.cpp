@@ -9,7 +9,6 @@
 #include "sources/file_text_sources.h"
 
 #include <ostream>
-#include <unordered_set>
 
 namespace quorvane::cli {
 namespace {
@@ -60,11 +59,10 @@ engine::ConversionSettings SettingsFor(const Options& options, engine::Conversio
     return settings;
 }
 
-void PrintPages(const std::vector<std::string>& pages, std::ostream& out, bool outIsTerminal) {
-    std::unordered_set<std::string> printed;
+// The run lists each page once.
+void PrintPages(const engine::PageList& pages, std::ostream& out, bool outIsTerminal) {
     for (const std::string& page : pages)
-        if (printed.insert(page).second)
-            out << (outIsTerminal ? EscapeControlCharacters(page) : page) << '\n';
+        out << (outIsTerminal ? EscapeControlCharacters(page) : page) << '\n';
     out << std::flush;
 }
 
@@ -82,6 +80,9 @@ void ReportCutShort(const std::vector<engine::CutShortText>& texts, std::ostream
 int ExitStatusOf(const engine::RunResult& result, std::ostream& out, std::ostream& err,
                  bool outIsTerminal) {
     if (result.outcome != engine::RunOutcome::Succeeded) {
+        // A run that failed part-way may have replaced pages already (its report says how far
+        // it got): they are listed as a successful run lists its pages.
+        PrintPages(result.OutFileList, out, outIsTerminal);
         if (result.failure && result.failure->kind == engine::RunFailure::Kind::Unasked)
             err << "quorvane-convert: cannot ask whether to overwrite " << result.failure->path
                 << "; use --overwrite=yes or --overwrite=no\n"

@@ -37,7 +37,7 @@ public:
     void Beep(engine::BeepKind) override {}
     void EndRun() override { ClearProgress(); }
     void StartHTMLEditor(const std::string&) override {}
-    void ShowWrittenFiles(const std::vector<std::string>&) override {}
+    void ShowWrittenFiles(const engine::PageList&) override {}
     void ReportError(const std::string& message) override;
     // One line on the error stream, control characters written out, since the line comes from
     // the mail; none with -q: the page says the same, and warnings are no failure.

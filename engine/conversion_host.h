@@ -1,8 +1,9 @@
 #pragma once
 
+#include "engine/page_list.h"
+
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace quorvane::engine {
 
@@ -41,7 +42,7 @@ public:
     // A successful run wrote one page: open it in the HTML editor.
     virtual void StartHTMLEditor(const std::string& path) = 0;
     // A successful run wrote two or more pages: list them (the main page first).
-    virtual void ShowWrittenFiles(const std::vector<std::string>& outFileList) = 0;
+    virtual void ShowWrittenFiles(const PageList& outFileList) = 0;
     // The run was refused or failed. One call per run; each "\n" in `message` starts a new
     // line.
     virtual void ReportError(const std::string& message) = 0;

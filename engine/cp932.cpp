@@ -24,9 +24,11 @@ public:
     IconvHandle& operator=(const IconvHandle&) = delete;
 
     // Converts as much of [in, in + inLeft) as it can into out, growing it. Returns false and
-    // leaves `in` at the offending byte when the input cannot be converted there.
+    // leaves `in` at the offending byte when the input cannot be converted there; `incomplete`
+    // then tells whether the bytes there only began a character that the input does not finish.
     // A system without the CP932 gconv module passes the bytes through unchanged.
-    bool Convert(const char*& in, std::size_t& inLeft, std::string& out) {
+    bool Convert(const char*& in, std::size_t& inLeft, std::string& out,
+                 bool* incomplete = nullptr) {
         if (!Usable()) {
             out.append(in, inLeft);
             in += inLeft;
@@ -49,6 +51,8 @@ public:
                 continue;
             if (error == E2BIG)
                 continue;
+            if (incomplete)
+                *incomplete = error == EINVAL;
             return false; // EILSEQ or EINVAL: stopped at a sequence it cannot take
         }
         return true;
@@ -345,6 +349,25 @@ void AppendUtf8FromCp932(std::string_view cp932, std::string& out,
         ++in;
         --left;
     }
+}
+
+std::size_t AppendUtf8FromCp932Part(std::string_view cp932, std::string& out,
+                                    const InvalidByteHandler& onInvalid) {
+    if (IsPlainAscii(cp932)) {
+        out += cp932;
+        return 0;
+    }
+    const char* in = cp932.data();
+    std::size_t left = cp932.size();
+    bool incomplete = false;
+    while (!FromCp932().Convert(in, left, out, &incomplete)) {
+        if (incomplete)
+            return left;
+        onInvalid(static_cast<unsigned char>(*in), out);
+        ++in;
+        --left;
+    }
+    return 0;
 }
 
 std::string DecodeCp932(std::string_view cp932, const InvalidByteHandler& onInvalid) {

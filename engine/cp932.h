@@ -48,6 +48,14 @@ void AppendReplacementCharacter(unsigned char byte, std::string& out);
 void AppendUtf8FromCp932(std::string_view cp932, std::string& out,
                          const InvalidByteHandler& onInvalid = AppendReplacementCharacter);
 
+// The same for a part of a text that goes on after it: the bytes at its end that begin a
+// character the part does not finish are left unconverted, and their number returned, for the
+// caller to put in front of the next part. Converting a text part by part so gives what
+// converting it whole gives.
+[[nodiscard]] std::size_t AppendUtf8FromCp932Part(std::string_view cp932, std::string& out,
+                                                  const InvalidByteHandler& onInvalid =
+                                                      AppendReplacementCharacter);
+
 // The same, returning a new string.
 [[nodiscard]] std::string DecodeCp932(std::string_view cp932,
                                       const InvalidByteHandler& onInvalid =

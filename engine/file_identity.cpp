@@ -16,6 +16,16 @@ std::string DiskId(const FileIdentity& file) {
     return std::to_string(file.device) + ':' + std::to_string(file.inode);
 }
 
+// Keys of a path and of an identity on disk, told apart in one set.
+std::uint64_t PathKey(const FileIdentity& file) {
+    return KeyOf(file.normalPath, 0);
+}
+
+std::uint64_t DiskKey(const FileIdentity& file) {
+    return MixBits(MixBits(static_cast<std::uint64_t>(file.device) ^ 0x6469736bULL) ^
+                   static_cast<std::uint64_t>(file.inode));
+}
+
 // True when `path` has no "." or ".." part, no empty part and no "/" at its end: such a path
 // is normal as it stands. Page names are, and a split archive identifies thousands of them.
 bool IsPlainPath(std::string_view path) {
@@ -105,6 +115,16 @@ void FileRegistry::Add(Set& set, const FileIdentity& file) {
     set.paths.insert(file.normalPath);
     if (file.onDisk)
         set.diskIds.insert(DiskId(file));
+}
+
+void FileRegistry::AddWritten(const FileIdentity& file) {
+    written_.Insert(PathKey(file));
+    if (file.onDisk)
+        written_.Insert(DiskKey(file));
+}
+
+bool FileRegistry::IsWritten(const FileIdentity& file) const {
+    return written_.Contains(PathKey(file)) || (file.onDisk && written_.Contains(DiskKey(file)));
 }
 
 bool FileRegistry::Holds(const Set& set, const FileIdentity& file) {

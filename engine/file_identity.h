@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/key_set.h"
+
 #include <string>
 #include <unordered_set>
 #include <sys/types.h>
@@ -40,6 +42,11 @@ struct FileIdentity {
 
 // The files a run reads and the pages it has written, so that no page is written over either.
 // The current folder is taken once: a split archive asks about thousands of child pages.
+//
+// A run may write a million pages, so the pages written are kept as 64-bit keys of their paths
+// and identities on disk, not as strings: a page is never taken for unwritten, and two keys
+// that happen to meet only pass over a name that was free (with a million pages, about one
+// chance in ten million a run).
 class FileRegistry {
 public:
     FileRegistry();
@@ -49,10 +56,10 @@ public:
     // The identity of a path known to name no file.
     [[nodiscard]] FileIdentity IdentifyAbsent(const std::string& path) const;
     void AddRead(const std::string& path) { Add(read_, Identify(path)); }
-    void AddWritten(const std::string& path) { Add(written_, Identify(path)); }
-    void AddWritten(const FileIdentity& file) { Add(written_, file); }
+    void AddWritten(const std::string& path) { AddWritten(Identify(path)); }
+    void AddWritten(const FileIdentity& file);
     [[nodiscard]] bool IsRead(const FileIdentity& file) const { return Holds(read_, file); }
-    [[nodiscard]] bool IsWritten(const FileIdentity& file) const { return Holds(written_, file); }
+    [[nodiscard]] bool IsWritten(const FileIdentity& file) const;
 
 private:
     struct Set {
@@ -64,7 +71,7 @@ private:
 
     std::string currentFolder_;
     Set read_;
-    Set written_;
+    KeySet written_;
 };
 
 } // namespace quorvane::engine

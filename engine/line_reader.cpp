@@ -23,6 +23,8 @@ constexpr std::size_t kInitialBuffer = 64 * 1024;
 // What one read asks for at most: a buffer grown for a long line is filled only as far as the
 // line needs, so the part beyond it is never touched and takes no memory.
 constexpr std::size_t kLargestRead = 256 * 1024;
+// A line read in pieces is given on once this much of it is in hand, so the buffer never grows.
+constexpr std::size_t kPiece = kInitialBuffer / 2;
 
 #if defined(__SSE2__)
 // Every byte of every text is searched for line ends, twice, so sixteen bytes are looked at a
@@ -34,8 +36,9 @@ inline unsigned LineEndsOf16(const char* sixteen) {
 }
 #endif
 
-// Where the first CR or LF of data[from, end) stands, or `end`.
-std::size_t FindLineEnd(const char* data, std::size_t from, std::size_t end) {
+// Where the first CR or LF of data[from, end) stands, or `end`. Kept inline in both ways of
+// reading: the call would cost more than most lines.
+[[gnu::always_inline]] inline std::size_t FindLineEnd(const char* data, std::size_t from, std::size_t end) {
     std::size_t i = from;
 #if defined(__SSE2__)
     for (; i + 16 <= end; i += 16)
@@ -126,6 +129,7 @@ bool LineReader::Open(const std::string& path, int& error) {
     eof_ = false;
     pos_ = end_ = 0;
     searched_ = 0;
+    midLine_ = false;
     return true;
 }
 
@@ -175,20 +179,42 @@ bool LineReader::Grow() {
 }
 
 bool LineReader::Next(std::string_view& line) {
+    bool lineEnds = false;
+    return Read<false>(line, lineEnds);
+}
+
+bool LineReader::NextPiece(std::string_view& piece, bool& lineEnds) {
+    return Read<true>(piece, lineEnds);
+}
+
+// Every line of every text passes here, so reading whole lines and reading in pieces are
+// compiled apart.
+template <bool kInPieces> bool LineReader::Read(std::string_view& line, bool& lineEnds) {
     if (fd_ < 0 || error_ != 0)
         return false;
+    auto give = [&](std::size_t end, bool ends) {
+        line = std::string_view(buffer_ + pos_, end - pos_);
+        lineEnds = ends;
+        midLine_ = !ends;
+        return true;
+    };
     for (;;) {
         std::size_t stop = FindLineEnd(buffer_, std::max(pos_, searched_), end_);
         if (stop < end_) {
             bool cr = buffer_[stop] == '\r';
             if (cr && stop + 1 == end_ && !eof_) {
                 // Whether an LF follows decides where the next line starts.
+                if (kInPieces && stop - pos_ >= kPiece) {
+                    give(stop, false);
+                    pos_ = searched_ = stop;
+                    return true;
+                }
                 searched_ = stop;
                 if (!Refill())
                     return false;
                 continue;
             }
-            line = std::string_view(buffer_ + pos_, stop - pos_);
+            give(stop, true);
             pos_ = stop + 1;
             if (cr && pos_ < end_ && buffer_[pos_] == '\n')
                 ++pos_;
@@ -197,9 +223,14 @@ bool LineReader::Next(std::string_view& line) {
         }
         searched_ = end_;
         if (eof_) {
-            if (pos_ == end_)
+            if (pos_ == end_ && !midLine_)
                 return false;
-            line = std::string_view(buffer_ + pos_, end_ - pos_);
+            give(end_, true);
+            pos_ = end_;
+            return true;
+        }
+        if (kInPieces && end_ - pos_ >= kPiece) {
+            give(end_, false);
             pos_ = end_;
             return true;
         }

@@ -29,12 +29,23 @@ public:
     // file or on a read error; Error() tells which.
     [[nodiscard]] bool Next(std::string_view& line);
 
+    // Like Next, but a line longer than a piece (32 KiB) comes in pieces, so that reading it
+    // takes no more memory than the reader's first buffer: sets `piece` to the next bytes of
+    // the line in hand and `lineEnds` to whether the line ends after them. A shorter line comes
+    // whole, with `lineEnds` set; a line's last piece may be empty.
+    [[nodiscard]] bool NextPiece(std::string_view& piece, bool& lineEnds);
+
+    // Gives back the last `count` bytes of the piece NextPiece just gave, which did not end its
+    // line: the next piece begins with them. For a character that the piece's end cut in two.
+    void GiveBack(std::size_t count) { pos_ -= count; }
+
     // 0, or the errno value of the read that failed.
     [[nodiscard]] int Error() const { return error_; }
 
     void Close();
 
 private:
+    template <bool kInPieces> bool Read(std::string_view& line, bool& lineEnds);
     bool Refill();
     bool Grow();
 
@@ -49,6 +60,7 @@ private:
     // No line end stands in the unread bytes before this position: a line longer than one read
     // is searched once, not again after every read.
     std::size_t searched_ = 0;
+    bool midLine_ = false; // a piece of the line in hand has been given
 };
 
 // Counts the lines of the file at `path` as LineReader splits them. Returns false and sets

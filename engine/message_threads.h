@@ -1,13 +1,14 @@
 #pragma once
 
 #include "engine/conversion_settings.h"
+#include "engine/scratch_file.h"
 #include "engine/text_source.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quorvane::engine {
@@ -22,10 +23,10 @@ namespace quorvane::engine {
 // order met. Broken headers that make messages each other's replies give a thread starting at
 // the first of them met.
 //
-// Archives hold hundreds of thousands of messages, so a message costs a few hundred bytes: ids
-// are kept as 64-bit hashes (the References list is not kept), the subject, sender and date are
-// cut to a sensible length, and nothing is recursive, so no depth of thread overflows the
-// stack.
+// Archives hold a million messages, so a message costs a few dozen bytes of memory: ids are
+// kept as hashes (the References list is not kept), and the subject, sender and date, cut to a
+// sensible length, wait in a temporary file until the page is written. Nothing is recursive, so
+// no depth of thread overflows the stack.
 class MessageThreads {
 public:
     // A message as the thread page shows it; texts in the page's encoding, not escaped.
@@ -48,29 +49,48 @@ public:
     void Clear();
 
     // Calls `visit` for every message in thread order, with its depth: 0 for the first message
-    // of a thread, 1 for a reply to it, and so on.
+    // of a thread, 1 for a reply to it, and so on. The texts are valid during the call.
     void ForEach(const std::function<void(const Message&, std::size_t depth)>& visit) const;
 
+    // 0, or the errno value of a failure to keep the texts or read them back (a full disk for
+    // temporary files): the messages are then visited with empty texts.
+    [[nodiscard]] int Error() const { return error_; }
+
 private:
+    // The first message of each id, by the id's key: open addressing in two arrays, twelve
+    // bytes a slot, where a standard map spends a node of forty on each message.
+    class FirstById {
+    public:
+        // Keeps `index` for `key` unless the key has a message already.
+        void Add(std::uint64_t key, std::uint32_t index);
+        // The first message of `key`, or kNone.
+        [[nodiscard]] std::uint32_t Find(std::uint64_t key) const;
+        void Clear();
+
+    private:
+        void Grow();
+        std::vector<std::uint64_t> keys_; // 0: a free slot
+        std::vector<std::uint32_t> indices_;
+        std::size_t count_ = 0;
+    };
+
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
     struct Entry {
-        std::uint64_t directParent; // hash of the parent's id, while no earlier message is it
-        std::uint64_t page;
-        std::uint64_t text;         // where subject, sender and date begin in texts_
-        std::uint32_t parent;       // an earlier message, or kNone
-        std::uint16_t subjectSize;
-        std::uint16_t fromSize;
-        std::uint16_t dateSize;
+        // 0; or an earlier message that is its parent, as its index + 1; or, while no earlier
+        // message is, the key of its direct parent (keys have their top bit set).
+        std::uint64_t link;
+        std::uint64_t record; // where its page number and texts begin in texts_
     };
 
-    void AddText(std::string_view text, std::size_t limit, std::uint16_t& size);
     [[nodiscard]] std::vector<std::uint32_t> Parents() const;
 
     PageEncoding encoding_;
-    std::vector<Entry> messages_;
-    std::string texts_;
-    std::unordered_map<std::uint64_t, std::uint32_t> byId_; // the first message of each id
+    std::deque<Entry> messages_; // grows without moving what it holds
+    FirstById byId_;
+    ScratchFile texts_;
+    std::string record_;
+    mutable int error_ = 0;
 };
 
 } // namespace quorvane::engine

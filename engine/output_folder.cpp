@@ -120,7 +120,7 @@ bool IsTemporaryPageName(std::string_view name) {
 }
 
 bool FolderNames::MayHold(std::string_view name) const {
-    return !known_ || hashes_.count(std::hash<std::string_view>()(name)) > 0;
+    return !known_ || hashes_.Contains(KeyOf(name));
 }
 
 FolderNames TidyOutputFolder(const std::string& folder) {
@@ -139,7 +139,7 @@ FolderNames TidyOutputFolder(const std::string& folder) {
             continue;
         if (EndsWith(entry->d_name, kAttachmentFoldersEnd) && IsFolder(fd, *entry))
             TidyAttachmentFolders(fd, entry->d_name);
-        names.hashes_.insert(std::hash<std::string_view>()(entry->d_name));
+        names.hashes_.Insert(KeyOf(entry->d_name));
     }
     names.known_ = true;
     ::closedir(entries);

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "engine/key_set.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 namespace quorvane::engine {
 
@@ -50,7 +51,7 @@ public:
 
 private:
     friend FolderNames TidyOutputFolder(const std::string& folder);
-    std::unordered_set<std::size_t> hashes_;
+    KeySet hashes_;
     bool known_ = false; // the folder could be read
 };
 

@@ -89,9 +89,12 @@ bool RunContext::IsTaken(const std::string& path) const {
 }
 
 bool RunContext::StartPage(const std::string& path, const FileIdentity& file) {
-    OutFileList.push_back(path);
     files.AddWritten(file);
-    return page.Start(path, !file.onDisk);
+    // A page that could not even be started replaces nothing and is not listed.
+    if (!page.Start(path, !file.onDisk))
+        return false;
+    OutFileList.Add(path);
+    return true;
 }
 
 } // namespace quorvane::engine

@@ -6,6 +6,7 @@
 #include "engine/encoded_settings.h"
 #include "engine/file_identity.h"
 #include "engine/output_folder.h"
+#include "engine/page_list.h"
 #include "engine/page_writer.h"
 #include "engine/run_environment.h"
 #include "engine/run_failure.h"
@@ -54,7 +55,7 @@ public:
     FailureSlot failure;
     PageFiles& pageFiles; // where pages and the files saved beside them are written
     PageWriter page;
-    std::vector<std::string> OutFileList;
+    PageList OutFileList;
     std::uint64_t ChildCounter = 0;
     CaptureState capture;
     FileRegistry files;

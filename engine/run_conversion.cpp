@@ -138,6 +138,20 @@ void WritePages(RunContext& run) {
     run.page.Finish();
 }
 
+// Writes the pages; whatever that throws ends the run as a failure here, while the run still
+// knows which pages it has put in place.
+void WritePagesToTheEnd(RunContext& run) {
+    try {
+        WritePages(run);
+    } catch (const std::bad_alloc&) {
+        run.failure.Record(RunFailure::Kind::Memory, "", ENOMEM);
+    } catch (const std::exception& e) {
+        run.failure.Record(RunFailure::Kind::Internal, e.what(), 0);
+    } catch (...) {
+        run.failure.Record(RunFailure::Kind::Internal, "", 0);
+    }
+}
+
 // Takes the output folder from other runs, waiting as long as the host wants to. Returns a
 // problem that refuses the run, or "".
 std::string TakeOutputFolder(OutputFolderLock& lock, const std::string& folder,
@@ -151,17 +165,6 @@ std::string TakeOutputFolder(OutputFolderLock& lock, const std::string& folder,
         if (!host.WaitForOutputFolder(folder))
             return OutputFolderBusyMessage(folder);
     }
-}
-
-// What the run leaves in the result: the pages in place.
-std::vector<std::string> PagesInPlace(std::vector<std::string> pages,
-                                      const std::vector<std::string>& discarded) {
-    for (const std::string& page : discarded) {
-        auto at = std::find(pages.rbegin(), pages.rend(), page);
-        if (at != pages.rend())
-            pages.erase(std::next(at).base());
-    }
-    return pages;
 }
 
 // What the host has been told, so that a run ended by something thrown still leaves the busy
@@ -205,15 +208,23 @@ RunResult Run(const ConversionSettings& settings, ConversionHost& host,
     run.outputFolderNames = TidyOutputFolder(folder);
 
     run_milestones::Start(std::max<std::size_t>(InputsOf(settings).size(), 1));
-    WritePages(run);
-    result.OutFileList = PagesInPlace(std::move(run.OutFileList), run.page.DiscardAll());
+    WritePagesToTheEnd(run);
+    // What the run leaves in the result: the pages in place.
+    result.OutFileList = run.OutFileList.Without(run.page.DiscardAll());
     result.cutShort = std::move(run.cutShort);
+    const RunMilestones reached = run_milestones::Read();
     run_milestones::Stop();
     lock.Release();
 
     End(host, stage);
     if (const auto& failure = run.failure.Get()) {
-        Report(host, stage, RunFailedMessage(*failure));
+        std::string message = RunFailedMessage(*failure);
+        // Pages it did replace are news to whoever reads the report.
+        if (!result.OutFileList.empty())
+            message += "\n" + PagesReplacedBeforeFailureMessage(result.OutFileList.size(),
+                                                                 reached.textNumber,
+                                                                 reached.textCount);
+        Report(host, stage, message);
         result.outcome = RunOutcome::Failed;
         result.failure = failure;
         return result;

@@ -2,6 +2,7 @@
 
 #include "engine/conversion_host.h"
 #include "engine/conversion_settings.h"
+#include "engine/page_list.h"
 #include "engine/run_environment.h"
 #include "engine/run_failure.h"
 
@@ -27,9 +28,9 @@ struct CutShortText {
 
 struct RunResult {
     RunOutcome outcome = RunOutcome::Succeeded;
-    // Every page written, in the order first opened, the main page first. After a failure,
-    // only the pages that were finished.
-    std::vector<std::string> OutFileList;
+    // Every page written, each once, in the order first opened, the main page first. After a
+    // failure, only the pages that were finished: those the run replaced.
+    PageList OutFileList;
     // The texts cut short by a refused overwrite, in the order met.
     std::vector<CutShortText> cutShort;
     // What stopped a failed run (the host was told already).

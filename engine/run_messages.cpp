@@ -120,4 +120,11 @@ std::string RunFailedMessage(const RunFailure& failure) {
     return message;
 }
 
+std::string PagesReplacedBeforeFailureMessage(std::size_t pages, std::uint64_t textNumber,
+                                              std::uint64_t textCount) {
+    return "テキスト " + std::to_string(textNumber) + "/" + std::to_string(textCount) +
+           " の途中で止まりました。書き終えた " + std::to_string(pages) +
+           " ページは置き換わっています。メインページを含め、書きかけのページは元のままです。";
+}
+
 } // namespace quorvane::engine

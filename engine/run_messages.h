@@ -2,6 +2,8 @@
 
 #include "engine/run_failure.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace quorvane::engine {
@@ -29,5 +31,11 @@ namespace quorvane::engine {
 [[nodiscard]] std::string RunRefusedHeading();
 // The whole report of a run that failed part-way.
 [[nodiscard]] std::string RunFailedMessage(const RunFailure& failure);
+// What a run that failed part-way had done: `pages` pages in place, replaced or new, when it
+// stopped in text `textNumber` of `textCount`. The main page is never among them: it is put in
+// place last.
+[[nodiscard]] std::string PagesReplacedBeforeFailureMessage(std::size_t pages,
+                                                            std::uint64_t textNumber,
+                                                            std::uint64_t textCount);
 
 } // namespace quorvane::engine

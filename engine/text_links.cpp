@@ -35,6 +35,30 @@ bool IsAddressCharacter(unsigned char c) {
     return IsAsciiLetterOrDigit(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
 }
 
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsHexDigit(char c) {
+    return IsAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Whether a numeric character reference ("&#252;", "&#x1F600;") begins at `at`. Shift_JIS pages
+// hold a character that code page 932 lacks as one: to the reader it is that character, so it
+// ends a URL as the character would.
+bool IsCharacterReference(std::string_view line, std::size_t at) {
+    if (line.size() - at < 4 || line[at] != '&' || line[at + 1] != '#')
+        return false;
+    std::size_t i = at + 2;
+    const bool hex = line[i] == 'x' || line[i] == 'X';
+    if (hex)
+        ++i;
+    const std::size_t digits = i;
+    while (i < line.size() && (hex ? IsHexDigit(line[i]) : IsAsciiDigit(line[i])))
+        ++i;
+    return i > digits && i < line.size() && line[i] == ';';
+}
+
 // The length of the scheme at `at` ("http://", "https://", "ftp://"), or 0.
 std::size_t SchemeLength(std::string_view line, std::size_t at) {
     const unsigned char first = LowerAscii(static_cast<unsigned char>(line[at]));
@@ -66,7 +90,8 @@ std::size_t UrlEnd(std::string_view line, std::size_t at) {
     // Openings less closings: below 0, a closing at the end closes nothing of the URL's.
     long long round = 0;
     long long square = 0;
-    while (end < line.size() && IsUrlCharacter(static_cast<unsigned char>(line[end]))) {
+    while (end < line.size() && IsUrlCharacter(static_cast<unsigned char>(line[end])) &&
+           !IsCharacterReference(line, end)) {
         switch (line[end]) {
         case '(': ++round; break;
         case ')': --round; break;
@@ -168,19 +193,19 @@ template <typename Sink, typename EscapedSink>
 void WriteLinked(std::string_view line, PageEncoding encoding, Sink&& sink,
                  EscapedSink&& escaped) {
     std::size_t written = 0;
-    std::string href;
     FindLinks(line, encoding, [&](std::size_t begin, std::size_t end, bool isMail) {
         escaped(line.substr(written, begin - written));
         std::string_view text = line.substr(begin, end - begin);
-        href.assign(isMail ? "mailto:" : "");
-        for (char c : text) {
-            if (c == '&')
-                href += "&amp;";
-            else
-                href += c;
+        // The address is passed on in the stretches between its ampersands, never copied: a
+        // URL may be as long as its line.
+        sink(isMail ? "<A HREF=\"mailto:" : "<A HREF=\"");
+        std::size_t from = 0;
+        for (std::size_t amp; (amp = text.find('&', from)) != std::string_view::npos;
+             from = amp + 1) {
+            sink(text.substr(from, amp - from));
+            sink("&amp;");
         }
-        sink("<A HREF=\"");
-        sink(href);
+        sink(text.substr(from));
         sink("\">");
         sink(text); // neither "<" nor ">" stands in a link
         sink("</A>");

@@ -14,7 +14,8 @@ namespace quorvane::engine {
 //   follow a letter or digit, and goes on over the characters a URL may hold unencoded (ASCII
 //   letters and digits and - . _ ~ : / ? # [ ] @ ! $ & ( ) * + , ; = %). It ends before a blank,
 //   a control character, "<", ">", a quote (" ' `), any other ASCII sign, or any character
-//   beyond ASCII (Japanese text). Signs that usually end a sentence rather than a URL are left
+//   beyond ASCII (Japanese text), also one written as a numeric character reference ("&#252;",
+//   as Shift_JIS pages write what code page 932 lacks). Signs that usually end a sentence rather than a URL are left
 //   out of its end: . , : ; ! ? and a ")" or "]" that closes nothing opened in the URL. After
 //   the scheme a letter, a digit or "[" must follow.
 // - A mail address is a run of ASCII letters, digits and . _ % + - (not beginning or ending in

@@ -1,7 +1,11 @@
 #include "engine/text_source.h"
 
+#include "engine/byte_buffer.h"
 #include "engine/cp932.h"
 #include "engine/line_reader.h"
+
+#include <cerrno>
+#include <new>
 
 namespace quorvane::engine {
 namespace {
@@ -11,21 +15,60 @@ public:
     explicit ByteTextSource(PageEncoding page) : utf8Page_(page == PageEncoding::Utf8) {}
     bool Open(const std::string& path, int& error) { return reader_.Open(path, error); }
     bool Next(std::string_view& line) override {
-        if (!reader_.Next(line))
+        if (!utf8Page_)
+            return reader_.Next(line);
+        if (error_ != 0)
             return false;
-        if (utf8Page_) {
-            utf8_.clear();
-            AppendUtf8FromCp932(line, utf8_);
-            line = utf8_;
+        try {
+            return NextInUtf8(line);
+        } catch (const std::bad_alloc&) {
+            // A line longer than memory holds ends the text as the reader's own buffer would.
+            error_ = ENOMEM;
+            return false;
         }
-        return true;
     }
-    int Error() const override { return reader_.Error(); }
+    int Error() const override { return error_ != 0 ? error_ : reader_.Error(); }
 
 private:
+    // The room a long line leaves for the next one; a longer line's room is given back.
+    static constexpr std::size_t kLongLineKept = 1 << 20;
+
+    bool NextInUtf8(std::string_view& line) {
+        long_.Clear(kLongLineKept);
+        std::string_view piece;
+        bool lineEnds = false;
+        if (!reader_.NextPiece(piece, lineEnds))
+            return false;
+        if (lineEnds) {
+            utf8_.clear();
+            AppendUtf8FromCp932(piece, utf8_);
+            line = utf8_;
+            return true;
+        }
+        // A long line is converted a piece at a time, so that it is held once, in UTF-8.
+        for (;;) {
+            utf8_.clear();
+            if (lineEnds)
+                AppendUtf8FromCp932(piece, utf8_);
+            else
+                reader_.GiveBack(AppendUtf8FromCp932Part(piece, utf8_));
+            long_.Append(utf8_);
+            if (lineEnds)
+                break;
+            if (!reader_.NextPiece(piece, lineEnds))
+                return false;
+        }
+        utf8_.clear();
+        utf8_.shrink_to_fit();
+        line = long_.View();
+        return true;
+    }
+
     LineReader reader_;
+    int error_ = 0;
     bool utf8Page_;
     std::string utf8_;
+    ByteBuffer long_; // a line longer than one piece of the reader's
 };
 
 class ByteSources final : public TextSources {

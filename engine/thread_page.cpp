@@ -96,6 +96,9 @@ void ThreadPage::Write(RunContext& run) {
     for (; nested > 0; --nested)
         page.WriteLine("</UL>");
     page.WriteLine("</UL>");
+    // The messages' texts wait in a temporary file: a page without them is not put in place.
+    if (int error = messages_.Error(); error != 0)
+        run.failure.Record(RunFailure::Kind::Write, PageBeside(indexPage_, name_), error);
     WritePageEnd(run);
     page.Finish();
 }

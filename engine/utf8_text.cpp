@@ -41,6 +41,21 @@ std::size_t MaximalSubpart(std::string_view text) {
 
 } // namespace
 
+std::size_t UnfinishedUtf8Tail(std::string_view text) {
+    const std::size_t size = text.size();
+    for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+        const auto lead = static_cast<unsigned char>(text[size - back]);
+        if ((lead & 0xC0) == 0x80)
+            continue;
+        const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                                   : lead >= 0xE0 && lead <= 0xEF ? 3
+                                   : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                                  : 1;
+        return length > back && MaximalSubpart(text.substr(size - back)) == back ? back : 0;
+    }
+    return 0;
+}
+
 std::size_t ValidUtf8Prefix(std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();

@@ -93,7 +93,10 @@ std::size_t SkipEucJp(std::string_view rest) {
 
 EucJpDecoder::EucJpDecoder(const char* charset) : charset_(charset), iconv_(charset) {}
 
-std::size_t EucJpDecoder::Decode(std::string_view bytes, std::string& out) {
+std::size_t EucJpDecoder::Decode(std::string_view bytes, std::string& out,
+                                 std::size_t* unfinished) {
+    if (unfinished)
+        *unfinished = 0;
     if (!iconv_.Usable())
         return iconv_.Decode(bytes, out, SkipEucJp, true);
     EucJpTable& table = TableFor(charset_);
@@ -113,6 +116,11 @@ std::size_t EucJpDecoder::Decode(std::string_view bytes, std::string& out) {
             *to++ = static_cast<char>(lead);
             ++i;
             continue;
+        }
+        if (unfinished && i + (lead == 0x8F ? 3 : 2) > size &&
+            (lead == 0x8E || lead == 0x8F || IsEucByte(lead))) {
+            *unfinished = size - i;
+            break;
         }
         const unsigned char trail = i + 1 < size ? in[i + 1] : 0;
         if ((IsEucByte(lead) && IsEucByte(trail)) || (lead == 0x8E && IsKatakanaByte(trail))) {

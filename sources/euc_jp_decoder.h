@@ -21,8 +21,11 @@ public:
 
     [[nodiscard]] bool Usable() const { return iconv_.Usable(); }
 
-    // Appends the UTF-8 form of `bytes` to `out`. Returns the number of replacements.
-    std::size_t Decode(std::string_view bytes, std::string& out);
+    // Appends the UTF-8 form of `bytes` to `out`. Returns the number of replacements. With
+    // `unfinished`, the text goes on after `bytes`: a character their end cuts is left
+    // unconverted and its length put there, for the caller to put in front of what follows.
+    std::size_t Decode(std::string_view bytes, std::string& out,
+                       std::size_t* unfinished = nullptr);
 
 private:
     const char* charset_;

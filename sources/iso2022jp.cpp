@@ -55,6 +55,12 @@ std::size_t ReadDesignation(std::string_view text, std::size_t i, Set& set) {
 } // namespace
 
 void AppendIso2022JpAsEucJp(std::string_view text, std::string& out) {
+    Iso2022JpState state;
+    (void)AppendIso2022JpPartAsEucJp(text, state, false, out);
+}
+
+std::size_t AppendIso2022JpPartAsEucJp(std::string_view text, Iso2022JpState& state, bool more,
+                                       std::string& out) {
     // No character takes more than twice its bytes (a katakana byte becomes two), so the output
     // is written in place into room made once.
     const std::size_t start = out.size();
@@ -62,8 +68,9 @@ void AppendIso2022JpAsEucJp(std::string_view text, std::string& out) {
     char* to = out.data() + start;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
-    Set set = Set::Ascii;
-    Set beforeShift = Set::Ascii;
+    Set set = static_cast<Set>(state.set);
+    Set beforeShift = static_cast<Set>(state.beforeShift);
+    std::size_t left = 0; // bytes at the end that the part's end cut off
     for (std::size_t i = 0; i < size; ++i) {
         const unsigned char b = bytes[i];
         if (set == Set::Ascii && b >= 0x10 && b < 0x80 && b != 0x1B) {
@@ -72,6 +79,10 @@ void AppendIso2022JpAsEucJp(std::string_view text, std::string& out) {
         }
         const char c = static_cast<char>(b);
         if (c == kEscape) {
+            if (more && size - i < 4) {
+                left = size - i; // a designation takes up to four bytes
+                break;
+            }
             std::size_t length = ReadDesignation(text, i, set);
             if (length == 0) {
                 *to++ = kInvalidEucJpByte;
@@ -115,6 +126,8 @@ void AppendIso2022JpAsEucJp(std::string_view text, std::string& out) {
         case Set::Unknown:
             if (!IsGraphic(b)) {
                 *to++ = c; // a blank or a control character between the pairs
+            } else if (more && i + 1 == size) {
+                left = 1;
             } else if (i + 1 < size && IsGraphic(bytes[i + 1])) {
                 if (set == Set::Unknown) {
                     *to++ = kInvalidEucJpByte;
@@ -132,6 +145,9 @@ void AppendIso2022JpAsEucJp(std::string_view text, std::string& out) {
         }
     }
     out.resize(static_cast<std::size_t>(to - out.data()));
+    state.set = static_cast<int>(set);
+    state.beforeShift = static_cast<int>(beforeShift);
+    return left;
 }
 
 } // namespace quorvane::sources

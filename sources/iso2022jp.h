@@ -20,4 +20,17 @@ constexpr char kInvalidEucJpByte = '\xFF';
 //   ESC $ B 0x46 0x7C 0x4B 0x5C ESC ( B "!"  ->  0xC6 0xFC 0xCB 0xDC "!"   ("日本!")
 void AppendIso2022JpAsEucJp(std::string_view text, std::string& out);
 
+// Where a line read in parts stands between them: the character sets in use.
+struct Iso2022JpState {
+    int set = 0;
+    int beforeShift = 0;
+};
+
+// The same for a part of a line: it starts in `state`, which it leaves as the part ends it.
+// With `more`, the line goes on after the part: an escape sequence or a two-byte character that
+// its end cuts is left unconverted, and its length returned, for the caller to put in front of
+// the next part. Converting a line part by part so gives what converting it whole gives.
+std::size_t AppendIso2022JpPartAsEucJp(std::string_view text, Iso2022JpState& state, bool more,
+                                       std::string& out);
+
 } // namespace quorvane::sources

@@ -10,6 +10,8 @@ namespace quorvane::sources {
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// The room a long line leaves for the next one; a longer line's room is given back.
+constexpr std::size_t kLongLineKept = 1 << 20;
 
 } // namespace
 
@@ -56,8 +58,10 @@ bool LineTextSource::Next(std::string_view& line) {
 }
 
 bool LineTextSource::NextLine(std::string_view& line) {
+    long_.Clear(kLongLineKept); // the long line before, if any, is no longer needed
     std::string_view raw;
-    if (!reader_.Next(raw)) {
+    bool lineEnds = false;
+    if (!reader_.NextPiece(raw, lineEnds)) {
         if (!decided_ && reader_.Error() == 0 && setup_.cache) {
             // Plain ASCII to the end: no rule but the last can hold.
             setup_.cache->Remember(setup_.version, Encoding::Cp932);
@@ -70,6 +74,8 @@ bool LineTextSource::NextLine(std::string_view& line) {
         if (decided_ && *setup_.encoding == Encoding::Utf8 && raw.starts_with(kUtf8Bom))
             raw.remove_prefix(kUtf8Bom.size());
     }
+    if (!lineEnds)
+        return LongLine(raw, line);
     if (!decided_) {
         if (IsPlainAscii(raw)) {
             line = raw;
@@ -101,6 +107,50 @@ bool LineTextSource::NextLine(std::string_view& line) {
     page_.clear();
     engine::AppendPageText(utf8_, setup_.page, page_);
     line = page_;
+    return true;
+}
+
+bool LineTextSource::LongLine(std::string_view piece, std::string_view& line) {
+    // A line longer than a piece of the reader's is put together in the page's encoding a piece
+    // at a time, so that it is held once, as the page takes it, and never also in the file's
+    // encoding or half-way.
+    bool first = true;
+    bool lineEnds = false;
+    for (;;) {
+        if (!decided_ && !IsPlainAscii(piece) && !Decide())
+            return false;
+        if (!decided_ || passThrough_) {
+            long_.Append(piece);
+        } else {
+            utf8_.clear();
+            std::size_t unfinished = 0;
+            if (validateOnly_) {
+                unfinished = lineEnds ? 0 : engine::UnfinishedUtf8Tail(piece);
+                engine::AppendValidUtf8(piece.substr(0, piece.size() - unfinished), utf8_);
+            } else {
+                unfinished = decoder_->DecodePart(piece, first, lineEnds, utf8_);
+            }
+            reader_.GiveBack(unfinished);
+            if (setup_.page == engine::PageEncoding::Utf8) {
+                long_.Append(utf8_);
+            } else {
+                page_.clear();
+                engine::AppendPageText(utf8_, setup_.page, page_);
+                long_.Append(page_);
+            }
+            first = false;
+        }
+        if (lineEnds)
+            break;
+        if (!reader_.NextPiece(piece, lineEnds))
+            return false;
+    }
+    // What the pieces took in passing is given back; a line of ordinary length needs no more.
+    utf8_.clear();
+    utf8_.shrink_to_fit();
+    page_.clear();
+    page_.shrink_to_fit();
+    line = long_.View();
     return true;
 }
 

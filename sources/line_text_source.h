@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/byte_buffer.h"
 #include "engine/line_reader.h"
 #include "engine/text_source.h"
 #include "sources/charset.h"
@@ -14,7 +15,8 @@ namespace quorvane::sources {
 
 // A text whose line ends are single bytes (code page 932, EUC-JP, ISO-2022-JP, UTF-8), read with
 // the engine's LineReader and decoded a line at a time into the page's encoding. Code page 932
-// into Shift_JIS pages passes through as bytes, invalid ones too.
+// into Shift_JIS pages passes through as bytes, invalid ones too. A line too long to hold
+// twice is read and decoded in pieces, so that only its form in the page's encoding is held.
 //
 // When the encoding is still open (automatic detection, no byte order mark, not yet in the
 // cache) the lines are passed on as long as they are plain ASCII, which every candidate reads
@@ -40,6 +42,7 @@ public:
 private:
     explicit LineTextSource(const Setup& setup) : setup_(setup) {}
     bool NextLine(std::string_view& line);
+    bool LongLine(std::string_view piece, std::string_view& line);
     bool Decide();
     void Choose(Encoding encoding);
 
@@ -53,6 +56,7 @@ private:
     std::unique_ptr<TextDecoder> decoder_;
     std::string utf8_;
     std::string page_;
+    engine::ByteBuffer long_; // a line longer than one piece
 };
 
 } // namespace quorvane::sources

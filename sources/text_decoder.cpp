@@ -27,6 +27,56 @@ const char* Utf16Name(Encoding encoding) {
 
 } // namespace
 
+std::size_t TextDecoder::DecodePart(std::string_view bytes, bool first, bool last,
+                                   std::string& out) {
+    if (first && last)
+        return Decode(bytes, out), 0;
+    std::size_t unfinished = 0;
+    switch (charset_.encoding) {
+    case Encoding::Cp932:
+        if (last)
+            return Decode(bytes, out), 0;
+        return engine::AppendUtf8FromCp932Part(bytes, out);
+    case Encoding::Utf8:
+        unfinished = last ? 0 : engine::UnfinishedUtf8Tail(bytes);
+        engine::AppendValidUtf8(bytes.substr(0, bytes.size() - unfinished), out);
+        return unfinished;
+    case Encoding::EucJp:
+        eucJp_->Decode(bytes, out, last ? nullptr : &unfinished);
+        return unfinished;
+    case Encoding::Iso2022Jp:
+        // The character sets in use carry over from one part to the next.
+        if (first)
+            iso2022jp_ = Iso2022JpState();
+        scratch_.clear();
+        unfinished = AppendIso2022JpPartAsEucJp(bytes, iso2022jp_, !last, scratch_);
+        eucJp_->Decode(scratch_, out);
+        return unfinished;
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be:
+        if (first) {
+            // A byte order mark decides the byte order, as in Decode.
+            partOrder_ = iconv_.get();
+            const bool little = bytes.starts_with("\xFF\xFE");
+            if (little || bytes.starts_with("\xFE\xFF")) {
+                bytes.remove_prefix(2);
+                const Encoding marked = little ? Encoding::Utf16Le : Encoding::Utf16Be;
+                if (marked != charset_.encoding) {
+                    if (!otherOrder_)
+                        otherOrder_ = std::make_unique<IconvDecoder>(Utf16Name(marked));
+                    partOrder_ = otherOrder_.get();
+                }
+            }
+        }
+        partOrder_->Decode(bytes, out, SkipUtf16Unit, last, &unfinished);
+        return unfinished;
+    case Encoding::Other:
+        iconv_->Decode(bytes, out, SkipByte, last, &unfinished);
+        return unfinished;
+    }
+    return 0;
+}
+
 std::size_t SkipUtf16Unit(std::string_view rest) {
     return rest.size() >= 2 ? 2 : 1;
 }

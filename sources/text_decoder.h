@@ -3,6 +3,7 @@
 #include "sources/charset.h"
 #include "sources/euc_jp_decoder.h"
 #include "sources/iconv_decoder.h"
+#include "sources/iso2022jp.h"
 
 #include <cstddef>
 #include <memory>
@@ -29,6 +30,13 @@ public:
     // and decides the byte order.
     std::size_t Decode(std::string_view bytes, std::string& out);
 
+    // Decodes a line too long to hold twice in parts, as Decode decodes it whole: `bytes` are
+    // the next part of the line, `first` tells whether they begin it and `last` whether they end
+    // it. Appends the UTF-8 form of every character the part finishes and returns how many bytes
+    // at its end begin one it does not (always 0 for the last part): the caller puts them in
+    // front of the next part.
+    std::size_t DecodePart(std::string_view bytes, bool first, bool last, std::string& out);
+
     [[nodiscard]] const Charset& charset() const { return charset_; }
 
 private:
@@ -37,6 +45,9 @@ private:
     std::unique_ptr<IconvDecoder> iconv_;      // UTF-16, Other
     std::unique_ptr<IconvDecoder> otherOrder_; // UTF-16 in the byte order its mark gives
     std::string scratch_;
+    // Where a line decoded in parts stands.
+    Iso2022JpState iso2022jp_;
+    IconvDecoder* partOrder_ = nullptr; // UTF-16 in the byte order of the line's start
 };
 
 // How far to pass over UTF-16 that iconv rejected (a lone surrogate): one code unit.

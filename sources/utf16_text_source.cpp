@@ -12,6 +12,8 @@ namespace quorvane::sources {
 namespace {
 
 constexpr std::size_t kBlock = 64 * 1024;
+// The room a long line leaves for the next one; a longer line's room is given back.
+constexpr std::size_t kLongLineKept = 1 << 20;
 
 } // namespace
 
@@ -72,6 +74,10 @@ bool Utf16TextSource::Fill() {
 
 std::string_view Utf16TextSource::Deliver(std::size_t start, std::size_t length) {
     std::string_view utf8(text_.data() + start, length);
+    if (!long_.Empty()) {
+        PutAside(utf8);
+        return long_.View();
+    }
     if (page_ == engine::PageEncoding::Utf8)
         return utf8;
     pageLine_.clear();
@@ -79,11 +85,22 @@ std::string_view Utf16TextSource::Deliver(std::size_t start, std::size_t length)
     return pageLine_;
 }
 
+void Utf16TextSource::PutAside(std::string_view utf8) {
+    if (page_ == engine::PageEncoding::Utf8) {
+        long_.Append(utf8);
+        return;
+    }
+    pageLine_.clear();
+    engine::AppendPageText(utf8, page_, pageLine_);
+    long_.Append(pageLine_);
+}
+
 bool Utf16TextSource::Next(std::string_view& line) {
     return ReadGuarded(error_, [&] { return NextLine(line); });
 }
 
 bool Utf16TextSource::NextLine(std::string_view& line) {
+    long_.Clear(kLongLineKept); // the long line before, if any, is no longer needed
     for (;;) {
         std::size_t stop = text_.find_first_of("\r\n", pos_);
         if (stop != std::string::npos && (stop + 1 < text_.size() || text_[stop] == '\n' || eof_)) {
@@ -95,12 +112,20 @@ bool Utf16TextSource::NextLine(std::string_view& line) {
             return true;
         }
         if (eof_) {
-            if (pos_ == text_.size())
+            if (pos_ == text_.size() && long_.Empty())
                 return false;
             const std::size_t start = pos_;
             pos_ = text_.size();
             line = Deliver(start, pos_ - start);
             return true;
+        }
+        // A line longer than a block is put together in the page's encoding as it comes, so
+        // that it is held once, as the page takes it. The decoded text ends between characters;
+        // a CR at its end waits for what follows it.
+        if (const std::size_t end = stop == std::string::npos ? text_.size() : stop;
+            end - pos_ >= kBlock) {
+            PutAside(std::string_view(text_).substr(pos_, end - pos_));
+            pos_ = end;
         }
         if (!Fill())
             return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/byte_buffer.h"
 #include "engine/text_source.h"
 #include "sources/charset.h"
 #include "sources/iconv_decoder.h"
@@ -29,6 +30,8 @@ private:
     bool NextLine(std::string_view& line);
     bool Fill();
     std::string_view Deliver(std::size_t start, std::size_t length);
+    // Adds a part of a long line to long_, in the page's encoding.
+    void PutAside(std::string_view utf8);
 
     int fd_;
     Encoding order_;
@@ -42,6 +45,7 @@ private:
     std::string text_;  // decoded UTF-8 not yet given out, from pos_
     std::size_t pos_ = 0;
     std::string pageLine_;
+    engine::ByteBuffer long_; // the start of a line longer than a block
 };
 
 } // namespace quorvane::sources

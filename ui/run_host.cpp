@@ -22,7 +22,7 @@ constexpr std::chrono::milliseconds kLinePaintInterval(40);
 // How often a run that waits for its output folder looks again.
 constexpr std::chrono::milliseconds kFolderWaitInterval(200);
 
-QStringList FromUtf8List(const std::vector<std::string>& texts) {
+QStringList FromUtf8List(const engine::PageList& texts) {
     QStringList list;
     list.reserve(static_cast<qsizetype>(texts.size()));
     for (const std::string& text : texts)
@@ -166,7 +166,7 @@ void RunHost::StartHTMLEditor(const std::string& path) {
     shell_.FinishRun(QStringList{FromUtf8(path)}, FromUtf8(path));
 }
 
-void RunHost::ShowWrittenFiles(const std::vector<std::string>& outFileList) {
+void RunHost::ShowWrittenFiles(const engine::PageList& outFileList) {
     RecordWrittenPages(outFileList);
     QStringList pages = FromUtf8List(outFileList);
     shell_.FinishRun(pages, pages.value(0));
@@ -180,7 +180,7 @@ void RunHost::Warn(const std::string& message) {
     warnings_.Add(message);
 }
 
-void RunHost::RecordWrittenPages(const std::vector<std::string>& pages) {
+void RunHost::RecordWrittenPages(const engine::PageList& pages) {
     strip_.outFileList->clear();
     strip_.outFileList->addItems(FromUtf8List(pages));
 }

@@ -38,14 +38,14 @@ public:
     void Beep(engine::BeepKind kind) override;
     void EndRun() override;
     void StartHTMLEditor(const std::string& path) override;
-    void ShowWrittenFiles(const std::vector<std::string>& outFileList) override;
+    void ShowWrittenFiles(const engine::PageList& outFileList) override;
     void ReportError(const std::string& message) override;
     // The run's notices are kept, and shown in one message once its busy state is over, before
     // its result (the pages listed or opened, or its failure).
     void Warn(const std::string& message) override;
 
     // Keeps the pages of the last run in the window's hidden list of written pages.
-    void RecordWrittenPages(const std::vector<std::string>& pages);
+    void RecordWrittenPages(const engine::PageList& pages);
 
 private:
     void RepaintCommandStrip();

@@ -33,7 +33,8 @@ RecorderScript::RecorderScript(const QString& scriptPath, const QString& recordP
 }
 
 QStringList RecorderScript::TakeArguments() const {
-    QDeadlineTimer deadline(5000);
+    // Only a guard against waiting for ever: a loaded machine may take seconds to start it.
+    QDeadlineTimer deadline(30000);
     while (!QFileInfo::exists(recordPath_) && !deadline.hasExpired())
         QTest::qWait(20);
     QFile record(recordPath_);

@@ -370,7 +370,7 @@ private slots:
                 readyAfter = clock.elapsed();
         });
         QVERIFY(!splash.BootReady());
-        QTRY_VERIFY_WITH_TIMEOUT(splash.BootReady(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(splash.BootReady(), 30000); // however loaded the machine
         QVERIFY2(readyAfter >= 1000, qPrintable(QString::number(readyAfter)));
     }
 };

@@ -26,7 +26,7 @@ QStringList ListedNames(QFileDialog& dialog) {
     clock.start();
     // The folder is read in the background; wait until the listing stops changing.
     int stableRounds = 0;
-    while (clock.elapsed() < 5000 && stableRounds < 5) {
+    while (clock.elapsed() < 30000 && stableRounds < 5) { // a loaded machine reads slowly
         QTest::qWait(20);
         QStringList now;
         QAbstractItemModel* shown = list->model();

@@ -132,7 +132,7 @@ private slots:
             splashGone.windowShown = window != nullptr && window->isVisible();
         });
         QSignalSpy shown(&startUp, &app::StartUp::WindowShown);
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(30000)); // only a guard against waiting for ever
 
         QVERIFY2(splashGone.after >= 1000, qPrintable(QString::number(splashGone.after)));
         QVERIFY(splashGone.loaded);
@@ -183,7 +183,7 @@ private slots:
         app::StartUp startUp(dialogs, help, [] {});
         startUp.Begin();
         QSignalSpy shown(&startUp, &app::StartUp::WindowShown);
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(30000)); // only a guard against waiting for ever
 
         const QString shownPath = QString::fromStdString(path);
         if (atStart.isEmpty()) {
@@ -233,7 +233,7 @@ private slots:
             dialogs, help, [] {}, files);
         QSignalSpy shown(&startUp, &app::StartUp::WindowShown);
         startUp.Begin();
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(30000)); // only a guard against waiting for ever
         ui::MainWindow& window = *startUp.Window();
         auto* fileList = window.findChild<QListWidget*>(QStringLiteral("FileList"));
         QStringList listed;

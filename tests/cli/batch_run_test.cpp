@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <optional>
 #include <sstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace quorvane::cli {
@@ -67,6 +69,40 @@ TEST_F(BatchRunTest, FailedRunExitsOne) {
     EXPECT_EQ(Run({"-o", "/dev/full", dir / "a.txt"}), 1);
     EXPECT_EQ(out.str(), "");
     EXPECT_NE(err.str().find("No space left on device"), std::string::npos);
+}
+
+// A disk that fills up part-way through a split: the child pages finished before are in
+// place, so they are listed as on success, and the report says where the run stopped.
+TEST_F(BatchRunTest, AFailedRunListsThePagesItReplaced) {
+    testing::WriteCp932Lines(dir / "a.txt", {"intro", "Message: 1", "one", "Message: 2", "two",
+                                             "Message: 3", std::string(100 * 1024, 'x')});
+    testing::WriteBytes(dir / "log.htm", "old main page");
+    testing::WriteBytes(dir / "Chil0000.htm", "old child page");
+    int status = 0;
+    {
+        // Every file stops growing at 16 KiB, as on a full disk; root is stopped too.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limit = saved;
+        limit.rlim_cur = 16 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        status = Run({"--split", "--overwrite=yes", "-o", dir / "log.htm", dir / "a.txt"});
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out.str(), dir / "Chil0000.htm" + "\n" + dir / "Chil0001.htm" + "\n");
+    EXPECT_EQ(err.str(), "quorvane-convert: 変換を中断しました。\n"
+                         "quorvane-convert: ファイルに書き込めません: " +
+                             dir / "Chil0002.htm" +
+                             " (File too large)\n"
+                             "quorvane-convert: テキスト 1/1 の途中で止まりました。書き終えた 2 "
+                             "ページは置き換わっています。メインページを含め、書きかけのページは"
+                             "元のままです。\n");
+    EXPECT_EQ(testing::ReadBytes(dir / "log.htm"), "old main page");
+    EXPECT_NE(testing::ReadBytes(dir / "Chil0000.htm"), "old child page");
+    EXPECT_FALSE(std::filesystem::exists(dir / "Chil0002.htm"));
 }
 
 TEST_F(BatchRunTest, UsageErrorsExitTwoWithOneLine) {

@@ -46,8 +46,11 @@ TEST(Interrupt, SigintAndSigtermRemoveThePagesInProgressAndKeepTheOldMainPage) {
     TempFolder dir;
     TempFolder logs;
     const std::string errorFile = logs / "stderr.txt";
+    // Far more messages than the run gets through before the signal, however loaded the
+    // machine: the test waits for the eleventh page, then signals at once.
+    constexpr int kMessages = 200000;
     std::string archive;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < kMessages; ++i)
         archive +=
             "Message: " + std::to_string(i) + "\r\nSubject: s\r\n" + std::string(80, 'x') + "\r\n";
     testing::WriteBytes(dir / "in.txt", archive);
@@ -81,7 +84,7 @@ TEST(Interrupt, SigintAndSigtermRemoveThePagesInProgressAndKeepTheOldMainPage) {
             }
         }
         EXPECT_GE(pages, 11u);
-        EXPECT_LT(pages, 20000u);
+        EXPECT_LT(pages, static_cast<std::size_t>(kMessages));
         std::string said = ReadBytes(errorFile);
         const std::string start = std::string("quorvane-convert: ") + c.said + " in text 1 of 1: ";
         ASSERT_EQ(said.rfind(start, 0), 0u) << said;

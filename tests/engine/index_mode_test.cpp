@@ -87,13 +87,16 @@ TEST_F(IndexModeTest, AnInputNamedLikeTheMainPageGetsANumberedPage) {
 }
 
 TEST_F(IndexModeTest, FileNamesGoIntoLinksEncodedAndIntoLinkTextsEscaped) {
-    settings.FileList = {Input("x\"><script>alert(1)<.txt", {}), Input("a&amp;.txt", {})};
+    settings.FileList = {Input("x\"><script>alert(1)<.txt", {}), Input("a&amp;.txt", {}),
+                         Input("日記.txt", {})};
     ASSERT_EQ(Run().outcome, engine::RunOutcome::Succeeded);
+    // Page() reads the Shift_JIS page back: a name linked in its UTF-8 bytes would not read so.
     Lines main = Page("out.htm");
-    EXPECT_EQ(Lines(main.begin() + 9, main.begin() + 11),
+    EXPECT_EQ(Lines(main.begin() + 9, main.begin() + 12),
               (Lines{Row(1, kNoSender, kNoDate, "x%22%3E%3Cscript%3Ealert(1)%3C.htm",
                          "x\"&gt&ltscript&gtalert(1)&lt.htm"),
-                     Row(2, kNoSender, kNoDate, "a&amp;amp;.htm", "a&amp;.htm")}));
+                     Row(2, kNoSender, kNoDate, "a&amp;amp;.htm", "a&amp;.htm"),
+                     Row(3, kNoSender, kNoDate, "日記.htm", "日記.htm")}));
 }
 
 TEST_F(IndexModeTest, OnlyOneFileOrJoiningGivesJoinedMode) {

@@ -11,6 +11,33 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// The lines as NextPiece gives them, put together; each piece that does not end its line gives
+// back a few bytes, as a decoder gives back a character cut in two.
+Lines ReadInPieces(const std::string& path) {
+    LineReader reader;
+    int error = 0;
+    EXPECT_TRUE(reader.Open(path, error));
+    Lines lines;
+    std::string line;
+    std::string_view piece;
+    bool lineEnds = false;
+    std::size_t pieces = 0;
+    while (reader.NextPiece(piece, lineEnds)) {
+        if (lineEnds) {
+            lines.push_back(line.append(piece));
+            line.clear();
+            continue;
+        }
+        const std::size_t back = ++pieces % 4;
+        EXPECT_GT(piece.size(), back);
+        line.append(piece.substr(0, piece.size() - back));
+        reader.GiveBack(back);
+    }
+    EXPECT_EQ(reader.Error(), 0);
+    EXPECT_EQ(line, "");
+    return lines;
+}
+
 Lines ReadAll(const std::string& path) {
     LineReader reader;
     int error = 0;
@@ -23,6 +50,7 @@ Lines ReadAll(const std::string& path) {
     std::int64_t count = -1;
     EXPECT_TRUE(CountLines(path, count, error));
     EXPECT_EQ(count, static_cast<std::int64_t>(lines.size())) << "count and read agree";
+    EXPECT_EQ(ReadInPieces(path), lines) << "read in pieces, the lines are the same";
     return lines;
 }
 
@@ -71,6 +99,15 @@ TEST(LineReader, LinesAcrossBufferBoundariesComeOutWhole) {
     bytes += longLine + "\r\nend";
     expected.push_back(longLine);
     expected.push_back("end");
+    // Long lines ending where a piece would: a CR that waits for its LF, a last line without
+    // an end.
+    bytes += "\r";
+    for (std::size_t length : {32768u, 65535u, 65536u, 98303u}) {
+        bytes += std::string(length, 'y') + "\r";
+        expected.push_back(std::string(length, 'y'));
+    }
+    bytes += "\n" + std::string(70000, 'z');
+    expected.push_back(std::string(70000, 'z'));
     testing::WriteBytes(dir / "in.txt", bytes);
     EXPECT_EQ(ReadAll(dir / "in.txt"), expected);
 }

@@ -1,11 +1,11 @@
-// The order of messages on a thread page, and what building it costs for a large archive. A
-// program of its own: it counts every allocation to measure the builder's memory.
+// The order of messages on a thread page, and what building it holds in memory for a large
+// archive. A program of its own: it counts every allocation to measure the builder's memory.
 
 #include "engine/message_threads.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
@@ -146,15 +146,15 @@ TEST(MessageThreads, LongTextsAreCutBetweenCharacters) {
 }
 
 // 100,000 messages as a mailing list has them: most reply to a recent message with the whole
-// chain in References, some start threads, some reply to messages the archive lacks.
-TEST(MessageThreads, AHundredThousandMessagesTakeLittleTimeAndMemory) {
+// chain in References, some start threads, some reply to messages the archive lacks. What it
+// costs in time is measured by quorvane-threads-bench; here, what it holds in memory.
+TEST(MessageThreads, AHundredThousandMessagesTakeLittleMemory) {
     constexpr std::size_t kCount = 100000;
     std::mt19937 random(11);
     const std::size_t before = liveBytes;
     // The References of each message, for its replies: the test's own, freed before measuring.
     std::vector<std::vector<std::string>> chains;
     chains.reserve(kCount);
-    std::chrono::steady_clock::duration spent{};
     MessageThreads threads(engine::PageEncoding::ShiftJis);
     for (std::size_t i = 0; i < kCount; ++i) {
         MessageInfo m;
@@ -176,31 +176,58 @@ TEST(MessageThreads, AHundredThousandMessagesTakeLittleTimeAndMemory) {
             m.references = {m.inReplyTo};
         }
         chains.push_back(m.references);
-        const auto start = std::chrono::steady_clock::now();
         threads.Add(&m, i);
-        spent += std::chrono::steady_clock::now() - start;
     }
     chains.clear();
     chains.shrink_to_fit();
 
     std::size_t shown = 0;
+    std::size_t inOrder = 0;
     const std::size_t held = liveBytes - before;
     peakBytes = liveBytes;
-    const auto start = std::chrono::steady_clock::now();
-    threads.ForEach([&](const MessageThreads::Message&, std::size_t) { ++shown; });
-    spent += std::chrono::steady_clock::now() - start;
+    threads.ForEach([&](const MessageThreads::Message& m, std::size_t) {
+        inOrder += m.subject == "Re: [list:" + std::to_string(m.page % 5000) +
+                                    "] question about the build";
+        ++shown;
+    });
     const std::size_t peakDuringOrder = peakBytes - before;
 
     EXPECT_EQ(shown, kCount);
+    EXPECT_EQ(inOrder, kCount) << "each message with its own texts";
+    EXPECT_EQ(threads.Error(), 0);
     const double heldPerMessage = static_cast<double>(held) / kCount;
     const double peakPerMessage = static_cast<double>(peakDuringOrder) / kCount;
-    const double seconds = std::chrono::duration<double>(spent).count();
-    std::printf("held %.0f bytes a message, %.0f while ordering; %.3f s\n", heldPerMessage,
-                peakPerMessage, seconds);
-    EXPECT_LT(heldPerMessage, 350.0);
-    EXPECT_LT(peakPerMessage, 400.0);
-    // Converting such an archive takes tens of seconds; its threads must take a small part.
-    EXPECT_LT(seconds, 2.0);
+    std::printf("held %.0f bytes a message, %.0f while ordering\n", heldPerMessage,
+                peakPerMessage);
+    // The texts wait in a temporary file: what stays in memory is a few dozen bytes a message.
+    EXPECT_LT(heldPerMessage, 64.0);
+    EXPECT_LT(peakPerMessage, 96.0);
+}
+
+// The texts wait in a temporary file; where none can be made, the loss is told, not hidden.
+TEST(MessageThreads, TextsThatCannotBeKeptAreAnError) {
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedFolder = saved ? saved : "";
+    ::setenv("TMPDIR", "/nonexistent/quorvane", 1);
+    MessageThreads threads(engine::PageEncoding::Utf8);
+    for (int i = 0; i < 2000; ++i) {
+        MessageInfo m = Mail(std::to_string(i), std::string(100, 's'));
+        threads.Add(&m, static_cast<std::uint64_t>(i));
+    }
+    if (saved)
+        ::setenv("TMPDIR", savedFolder.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_EQ(threads.Error(), ENOENT);
+    std::size_t shown = 0;
+    threads.ForEach([&](const MessageThreads::Message&, std::size_t) { ++shown; });
+    EXPECT_EQ(shown, 2000u) << "every message is still visited";
+
+    threads.Clear();
+    MessageInfo m = Mail("a", "a");
+    threads.Add(&m, 0);
+    EXPECT_EQ(Outline(threads), std::vector<std::string>{"a"}) << "and a new page starts afresh";
+    EXPECT_EQ(threads.Error(), 0);
 }
 
 TEST(MessageThreads, AThreadAHundredThousandDeepNeedsNoStack) {

@@ -2,6 +2,7 @@
 
 #include "engine/cp932.h"
 #include "engine/page_encoding.h"
+#include "engine/text_source.h"
 #include "engine/utf8_text.h"
 #include "tests/engine/page_rows.h"
 
@@ -78,6 +79,30 @@ TEST(PageEncoding, Utf8ValidityAgreesWithTheSequenceDecoder) {
                             << ::testing::PrintToString(std::string(part));
                     }
                 }
+}
+
+// A line longer than the reader's pieces is converted a piece at a time, a character cut by a
+// piece's edge (or a lead byte without its trail) read as in the whole line.
+TEST(PageEncoding, LongCodePage932LinesBecomeUtf8AsShortOnesDo) {
+    std::string line;
+    for (std::size_t i = 0; line.size() < 300000; ++i)
+        line += i % 7 == 0 ? "\x81" : i % 5 == 0 ? "a" : "\x93\xFA";
+    TempFolder dir;
+    WriteBytes(dir / "long.txt", "a\r\n" + line + "\r\nb");
+    engine::TextOptions options;
+    options.page = PageEncoding::Utf8;
+    int error = 0;
+    auto source =
+        engine::ByteTextSources().Open(dir / "long.txt", engine::TextRole::Input, options, error);
+    ASSERT_TRUE(source);
+    Lines lines;
+    std::string_view read;
+    while (source->Next(read))
+        lines.emplace_back(read);
+    EXPECT_EQ(source->Error(), 0);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[1] == engine::DecodeCp932(line)) << "the long line differs";
+    EXPECT_EQ(lines[2], "b");
 }
 
 // The built-in reading of code page 932 converts what it reads; settings texts, the engine's

@@ -94,6 +94,8 @@ TEST_F(RunChecksTest, NamesThatWouldLeaveTheFolderOrBreakALineAreRefused) {
     ExpectRefusals({
         {"a child page in the folder above", splitting("../Chil"),
          "自動分割のファイル名に「/」「..」や改行は使えません: ../Chil"},
+        {"two dots without a slash: refused as well", splitting("..Chil"),
+         "自動分割のファイル名に「/」「..」や改行は使えません: ..Chil"},
         {"a child page in another folder", splitting("sub/Chil"),
          "自動分割のファイル名に「/」「..」や改行は使えません: sub/Chil"},
         {"a child page name with a line break", splitting("Chil\n"),

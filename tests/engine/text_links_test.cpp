@@ -16,6 +16,7 @@ TEST(TextLinks, UrlsAndAddressesAreLinkedWhereTheyStand) {
         const char* why;
         std::string in;
         std::string out;
+        std::string shiftJisOut = {}; // when a Shift_JIS page shows it otherwise
     } cases[] = {
         {"URL at the start of the line", "http://example.jp/a",
          A("http://example.jp/a", "http://example.jp/a")},
@@ -53,6 +54,17 @@ TEST(TextLinks, UrlsAndAddressesAreLinkedWhereTheyStand) {
          "a@localhost x@1.2.3.4 @example.jp a.@example.jp user@example.j"},
         {"a katakana whose second byte is 'A' is no address", "ア@example.jp", "ア@example.jp"},
         {"no link: escaped as ever, ampersand kept", "a<b> & c", "a&ltb&gt & c"},
+        {"a character Shift_JIS lacks ends the URL; its reference stays out of the link",
+         "http://example.jp/über https://example.jp/a😀.",
+         A("http://example.jp/", "http://example.jp/") + "über " +
+             A("https://example.jp/a", "https://example.jp/a") + "😀.",
+         A("http://example.jp/", "http://example.jp/") + "&#252;ber " +
+             A("https://example.jp/a", "https://example.jp/a") + "&#128512;."},
+        {"a character reference in the text ends the URL as well", "http://example.jp/&#x263A; x",
+         A("http://example.jp/", "http://example.jp/") + "&#x263A; x"},
+        {"an ampersand and a hash without a reference stay in the URL",
+         "http://example.jp/?a=1&#top &#12",
+         A("http://example.jp/?a=1&amp;#top", "http://example.jp/?a=1&#top") + " &#12"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -61,7 +73,7 @@ TEST(TextLinks, UrlsAndAddressesAreLinkedWhereTheyStand) {
         EXPECT_EQ(utf8, c.out);
         std::string cp932;
         engine::AppendWithLinks(engine::EncodeCp932(c.in), engine::PageEncoding::ShiftJis, cp932);
-        EXPECT_EQ(engine::DecodeCp932(cp932), c.out);
+        EXPECT_EQ(engine::DecodeCp932(cp932), c.shiftJisOut.empty() ? c.out : c.shiftJisOut);
     }
 }
 

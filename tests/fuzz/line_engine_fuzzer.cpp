@@ -93,7 +93,7 @@ public:
     void Beep(engine::BeepKind) override {}
     void EndRun() override {}
     void StartHTMLEditor(const std::string&) override {}
-    void ShowWrittenFiles(const std::vector<std::string>&) override {}
+    void ShowWrittenFiles(const engine::PageList&) override {}
     void ReportError(const std::string&) override { std::abort(); }
 
 private:

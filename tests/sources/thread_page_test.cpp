@@ -107,6 +107,39 @@ TEST_F(ThreadPageTest, MessagesAreListedByThreadAndLinkedBothWays) {
               "HREF=\"Chil0002.htm\">次へ</A> | <A HREF=\"out-threads.htm\">スレッド</A></P>");
 }
 
+TEST_F(ThreadPageTest, SubjectsAreEscapedAndADeepThreadNestsSixteenLevels) {
+    // Twenty messages, each replying to the one before; the first subject holds markup.
+    std::string archive;
+    for (int i = 1; i <= 20; ++i) {
+        archive += "From a@example.jp Mon Jan  1 09:00:00 2024\n"
+                   "Message-ID: <m" + std::to_string(i) + "@example.jp>\n";
+        if (i > 1)
+            archive += "In-Reply-To: <m" + std::to_string(i - 1) + "@example.jp>\n";
+        archive += "From: a@example.jp\nSubject: " +
+                   (i == 1 ? std::string("a <b> c") : "r" + std::to_string(i)) + "\n\nbody\n\n";
+    }
+    WriteBytes(settings.FileName, archive);
+    ASSERT_EQ(RunWithMail().outcome, engine::RunOutcome::Succeeded);
+
+    Lines page = Page("out-threads.htm");
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    Lines items;
+    for (const std::string& line : page) {
+        depth += line == "<UL>" ? 1 : 0;
+        depth -= line == "</UL>" ? 1 : 0;
+        deepest = std::max(deepest, depth);
+        if (line.rfind("<LI>", 0) == 0)
+            items.push_back(std::to_string(depth) + " " + line.substr(0, line.find(" / ")));
+    }
+    EXPECT_EQ(depth, 0u);
+    EXPECT_EQ(deepest, 17u) << "the outer list and sixteen levels of replies";
+    ASSERT_EQ(items.size(), 20u);
+    EXPECT_EQ(items[0], "1 <LI><A HREF=\"Chil0000.htm\">a &ltb&gt c</A>");
+    EXPECT_EQ(items[16], "17 <LI><A HREF=\"Chil0016.htm\">r17</A>");
+    EXPECT_EQ(items[19], "17 <LI><A HREF=\"Chil0019.htm\">r20</A>") << "deeper replies stay";
+}
+
 TEST_F(ThreadPageTest, ANameTheRunReadsIsPassedOver) {
     settings.FileName = dir / "out-threads.htm";
     WriteBytes(settings.FileName, kArchive);

@@ -60,9 +60,9 @@ public:
     void StartHTMLEditor(const std::string& path) override {
         calls.push_back("StartHTMLEditor " + path);
     }
-    void ShowWrittenFiles(const std::vector<std::string>& outFileList) override {
+    void ShowWrittenFiles(const engine::PageList& outFileList) override {
         calls.push_back("ShowWrittenFiles " + std::to_string(outFileList.size()));
-        writtenFiles = outFileList;
+        writtenFiles = outFileList.ToVector();
     }
     void ReportError(const std::string& message) override {
         calls.push_back("ReportError");

@@ -12,8 +12,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 
 using quorvane::testing::ReadBytes;
 using quorvane::testing::ReadPageLines;
@@ -268,6 +270,41 @@ private slots:
         QCOMPARE(StripState(f), QStringLiteral("idle"));
         QVERIFY(f.window.InputPending());
         QVERIFY(!QFile::exists(Q(folder / "out.htm")));
+    }
+
+    // A disk that fills up part-way: the error says how far the run got, as the batch converter
+    // says it, and the window's list keeps the pages that were replaced.
+    void AFailedRunSaysWhichPagesItReplaced() {
+        TempFolder folder;
+        std::string input = folder / "a.txt";
+        WriteCp932Lines(input, {"intro", "Message:", "one", "Message:", "two", "Message:",
+                                std::string(100 * 1024, 'x')});
+        WindowFixture f;
+        f.Type("FileName", Q(input));
+        f.Type("OutFile", Q(folder / "a.htm"));
+        f.Find<QCheckBox>("AutoSepCheck")->setChecked(true);
+        {
+            // Every file stops growing at 16 KiB, as on a full disk; root is stopped too.
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit saved{};
+            getrlimit(RLIMIT_FSIZE, &saved);
+            rlimit limit = saved;
+            limit.rlim_cur = 16 * 1024;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            f.window.RunExec();
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, SIG_DFL);
+        }
+        QCOMPARE(f.dialogs.errors.size(), 1);
+        QVERIFY2(f.dialogs.errors[0].endsWith(
+                     QStringLiteral("テキスト 1/1 の途中で止まりました。書き終えた 2 ページは置き換わっ"
+                                    "ています。メインページを含め、書きかけのページは元のままです。")),
+                 qPrintable(f.dialogs.errors[0]));
+        QCOMPARE(f.Entries("OutFileList"),
+                 (QStringList{Q(folder / "Chil0000.htm"), Q(folder / "Chil0001.htm")}));
+        QVERIFY(f.shell.finishedRuns.empty());
+        QVERIFY(!QFile::exists(Q(folder / "a.htm")));
+        QCOMPARE(StripState(f), QStringLiteral("idle"));
     }
 
     // The run keeps the thread, so a second click on 実行 (a double click) or keys typed
