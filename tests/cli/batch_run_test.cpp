@@ -481,56 +481,56 @@ TEST_F(BatchRunTest, MailArchivesAreSplitIntoOnePagePerDecodedMessage) {
     EXPECT_EQ(err.str(), "");
 
     using Lines = std::vector<std::string>;
-    auto page = [](const Lines& body) {
+    auto page = [](const std::string& title, const Lines& body) {
         Lines lines = {
             "<!-- Quorvane Version 1.21 -->",
             "<HTML>",
             "<HEAD>",
             "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">",
-            "<TITLE>読書会</TITLE>",
+            "<TITLE>" + title + "</TITLE>",
             "</HEAD>"};
         lines.insert(lines.end(), body.begin(), body.end());
         lines.insert(lines.end(), {"", "</HTML>"});
         return lines;
     };
-    auto subject = [](const std::string& line) {
-        return "<HR NOSHADE SIZE=1><B><I>" + line + "</I></B><HR NOSHADE SIZE=1>";
-    };
-    auto row = [](int n, const std::string& date, const std::string& child,
-                  const std::string& title) {
-        return "<TR><TD><RIGHT>" + std::to_string(n) +
-               "</RIGHT></TD><TD> reading@example.jp</TD><TD> " + date + "</TD><TD><A HREF=\"" +
-               child + "\"> " + title + "</A></TD></TR>";
+    auto row = [](int n, const std::string& sender, const std::string& date,
+                  const std::string& child, const std::string& title) {
+        return "<TR><TD><RIGHT>" + std::to_string(n) + "</RIGHT></TD><TD>" + sender +
+               "</TD><TD>" + date + "</TD><TD><A HREF=\"" + child + "\">" + title +
+               "</A></TD></TR>";
     };
     const std::string rule = "<HR NOSHADE SIZE=2 WIDTH=100% ALIGN=CENTER>";
+    // Rows come from the messages themselves: the sender's name, the date as a reader reads
+    // it, the decoded subject; the capture lists of the first start would have taken To:.
     EXPECT_EQ(
         testing::ReadPageLines(dir / "index.htm"),
-        page({"<PRE>", "</PRE>", rule, "<UL>", "<TABLE BORDER=\"2\" CELLPADDING=\"2\">",
+        page("読書会",
+             {rule, "<UL>", "<TABLE BORDER=\"2\" CELLPADDING=\"2\">",
               "<TR><TD><CENTER> No. </CENTER></TD><TD><CENTER>掲載者</CENTER></TD><TD>"
               "<CENTER>掲載日</CENTER></TD><TD><CENTER>タイトル</CENTER></TD></TR>",
-              row(1, "Thu, 03 Oct 1996 09:05:00 +0900", "Chil0000.htm", "十月の読書会のお知らせ"),
-              row(2, "Fri, 04 Oct 1996 21:30:12 +0900", "Chil0001.htm",
+              row(1, "山田 太郎", "1996/10/03 09:05", "Chil0000.htm", "十月の読書会のお知らせ"),
+              row(2, "鈴木 花子", "1996/10/04 21:30", "Chil0001.htm",
                   "Re: 十月の読書会のお知らせ"),
-              row(3, "Sat, 05 Oct 1996 08:00:00 +0900", "Chil0002.htm", "次回の課題図書"),
+              row(3, "sato@example.jp", "1996/10/05 08:00", "Chil0002.htm", "次回の課題図書"),
               "</TABLE>", "</UL>", rule}));
-    // Received, In-Reply-To and Content-Type are on the skip list, unfolded lines and all.
+    // A child page shows the chosen headers only, then the body.
     EXPECT_EQ(testing::ReadPageLines(dir / "Chil0000.htm"),
-              page({"<PRE>", "Message-ID: &lt199610030905.AA01234@mail.example.jp&gt",
-                    "From: 山田 太郎 &ltyamada@example.jp&gt", "To: reading@example.jp",
-                    subject("Subject: 十月の読書会のお知らせ"),
-                    "Date: Thu, 03 Oct 1996 09:05:00 +0900", "MIME-Version: 1.0", "",
-                    "皆さん、こんにちは。", "会場は公民館 &lt2F&gt です。", "</PRE>"}));
-    // A body line like the marker is quoted, so that it does not split the message.
+              page("十月の読書会のお知らせ - 読書会",
+                   {"<PRE>", "<B>From:</B> 山田 太郎 &ltyamada@example.jp&gt",
+                    "<B>To:</B> reading@example.jp", "<B>Date:</B> 1996/10/03 09:05",
+                    "<B>Subject:</B> 十月の読書会のお知らせ", "", "皆さん、こんにちは。",
+                    "会場は公民館 &lt2F&gt です。", "</PRE>"}));
+    // Body lines that look like the old marker or an mbox "From " line stay as they are.
     EXPECT_EQ(testing::ReadPageLines(dir / "Chil0001.htm"),
-              page({"<PRE>", "Message-ID: &ltreply1@example.jp&gt",
-                    "From: 鈴木 花子 &ltsuzuki@example.jp&gt", "To: reading@example.jp",
-                    subject("Subject: Re: 十月の読書会のお知らせ"),
-                    "Date: Fri, 04 Oct 1996 21:30:12 +0900", "Content-Transfer-Encoding: base64",
-                    "", "UTF-8 の本文です。", "&gtMessage: これは本文の行です",
-                    "  From here on, 二行目", "</PRE>"}));
+              page("Re: 十月の読書会のお知らせ - 読書会",
+                   {"<PRE>", "<B>From:</B> 鈴木 花子 &ltsuzuki@example.jp&gt",
+                    "<B>To:</B> reading@example.jp", "<B>Date:</B> 1996/10/04 21:30",
+                    "<B>Subject:</B> Re: 十月の読書会のお知らせ", "", "UTF-8 の本文です。",
+                    "Message: これは本文の行です", "  From here on, 二行目", "</PRE>"}));
     EXPECT_EQ(testing::ReadPageLines(dir / "Chil0002.htm"),
-              page({"<PRE>", "From: sato@example.jp", "To: reading@example.jp",
-                    subject("Subject: 次回の課題図書"), "Date: Sat, 05 Oct 1996 08:00:00 +0900", "",
+              page("次回の課題図書 - 読書会",
+                   {"<PRE>", "<B>From:</B> sato@example.jp", "<B>To:</B> reading@example.jp",
+                    "<B>Date:</B> 1996/10/05 08:00", "<B>Subject:</B> 次回の課題図書", "",
                     "課題図書は「坊っちゃん」です。", "</PRE>"}));
 }
 

@@ -67,6 +67,14 @@ protected:
         return Run(environment);
     }
 
+    // The head of a mail page: mail pages always declare their charset.
+    static Lines MailHead(const std::string& title = "") {
+        Lines head = Head(title);
+        head.insert(head.begin() + 3,
+                    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">");
+        return head;
+    }
+
     sources::FileTextSources sources;
 };
 
@@ -75,23 +83,23 @@ TEST_F(ThreadPageTest, MessagesAreListedByThreadAndLinkedBothWays) {
     ASSERT_EQ(result.outcome, engine::RunOutcome::Succeeded);
     EXPECT_EQ(result.OutFileList.back(), dir / "out-threads.htm");
 
+    // Each message is named by its subject, sender and date as its index row shows them.
     EXPECT_EQ(Page("out-threads.htm"),
-              Concat({Head("Archive"),
+              Concat({MailHead("Archive"),
                       {"<P><A HREF=\"out.htm\">目次</A></P>",
                        "<H2>スレッド</H2>",
                        "<UL>",
-                       "<LI><A HREF=\"Chil0000.htm\">会議の件</A> / 山田 太郎 &lttaro@example.jp&gt / "
-                       "Mon, 1 Jan 2024 09:00:00 +0900",
+                       "<LI><A HREF=\"Chil0000.htm\">会議の件</A> / 山田 太郎 / 2024/01/01 09:00",
                        "<UL>",
-                       "<LI><A HREF=\"Chil0001.htm\">Re: 会議の件</A> / hanako@example.jp / Mon, "
-                       "1 Jan 2024 10:00:00 +0900",
+                       "<LI><A HREF=\"Chil0001.htm\">Re: 会議の件</A> / hanako@example.jp / "
+                       "2024/01/01 10:00",
                        "<UL>",
-                       "<LI><A HREF=\"Chil0003.htm\">Re: Re: 会議の件</A> / taro@example.jp",
+                       "<LI><A HREF=\"Chil0003.htm\">Re: Re: 会議の件</A> / taro@example.jp / "
+                       "[日付なし]",
                        "</UL>",
                        "</UL>",
-                       "<LI><A HREF=\"Chil0002.htm\">Re: lost</A> / jiro@example.jp",
-                       "<LI><A HREF=\"Chil0004.htm\">Chil0004.htm</A> / \"&ltb&gt\" "
-                       "&lte@example.jp&gt",
+                       "<LI><A HREF=\"Chil0002.htm\">Re: lost</A> / jiro@example.jp / [日付なし]",
+                       "<LI><A HREF=\"Chil0004.htm\">[件名なし]</A> / &ltb&gt / [日付なし]",
                        "</UL>"},
                       kPageEnd}));
 
@@ -101,8 +109,8 @@ TEST_F(ThreadPageTest, MessagesAreListedByThreadAndLinkedBothWays) {
     ASSERT_NE(table, main.end());
     EXPECT_EQ(*(table + 1), "<P><A HREF=\"out-threads.htm\">スレッド</A></P>");
     Lines child = Page("Chil0001.htm");
-    ASSERT_GT(child.size(), Head().size());
-    EXPECT_EQ(child[Head().size()],
+    ASSERT_GT(child.size(), MailHead().size());
+    EXPECT_EQ(child[MailHead().size()],
               "<P><A HREF=\"Chil0000.htm\">前へ</A> | <A HREF=\"out.htm#c1\">目次</A> | <A "
               "HREF=\"Chil0002.htm\">次へ</A> | <A HREF=\"out-threads.htm\">スレッド</A></P>");
 }
@@ -148,8 +156,8 @@ TEST_F(ThreadPageTest, ANameTheRunReadsIsPassedOver) {
     EXPECT_EQ(ReadBytes(settings.FileName), kArchive);
     EXPECT_EQ(result.OutFileList.back(), dir / "out-threads-2.htm");
     Lines child = Page("Chil0000.htm");
-    ASSERT_GT(child.size(), Head().size());
-    EXPECT_NE(child[Head().size()].find("<A HREF=\"out-threads-2.htm\">"), std::string::npos);
+    ASSERT_GT(child.size(), MailHead().size());
+    EXPECT_NE(child[MailHead().size()].find("<A HREF=\"out-threads-2.htm\">"), std::string::npos);
 }
 
 TEST_F(ThreadPageTest, WithoutMailOrSplittingNothingMoreIsWritten) {
