@@ -160,6 +160,18 @@ std::string ShownAttachmentName(std::string_view name) {
     return Replaced(name, IsControl);
 }
 
+std::string WithEscapedAmpersands(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        if (c == '&')
+            escaped += "&amp;";
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 std::string SafeAttachmentName(std::string_view name, std::string_view type,
                                std::uint64_t number) {
     std::string safe = Replaced(name, IsUnsafe);

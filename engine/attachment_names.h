@@ -20,6 +20,10 @@ inline constexpr std::size_t kSavedNameLimit = 200;
 // U+FFFD and control characters as "_", so that it stays on its line.
 [[nodiscard]] std::string ShownAttachmentName(std::string_view name);
 
+// `text` with every "&" written "&amp;", as mail texts stand in pages.
+//   "Q&A.txt" -> "Q&amp;A.txt"
+[[nodiscard]] std::string WithEscapedAmpersands(std::string_view text);
+
 // The name an attachment is saved under, from its name as the mail gives it (anything at all):
 // "/", "\", control characters and characters that turn text around (U+202E) become "_";
 // blanks around it and dots before it go, so that it is neither hidden nor a way out of its

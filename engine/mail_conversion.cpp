@@ -245,10 +245,12 @@ void MailWriter::Attachment(const AttachmentInfo& info) {
     std::string name = ShownAttachmentName(info.name);
     if (name.empty() && save)
         name = saved.name;
-    name = EncodeForPage(name, encoding);
-    const std::string details = EncodeForPage(
-        "(" + ShownAttachmentName(info.type) + ", " + FormatAttachmentSize(info.size) + ")",
-        encoding);
+    // Mail texts reach the page with their "&" escaped; the names of parts do too.
+    name = EncodeForPage(WithEscapedAmpersands(name), encoding);
+    const std::string details =
+        EncodeForPage(WithEscapedAmpersands("(" + ShownAttachmentName(info.type) + ", " +
+                                            FormatAttachmentSize(info.size) + ")"),
+                      encoding);
 
     PageWriter& page = run_.page;
     page.Write(quote_);

@@ -3,6 +3,7 @@
 #include "engine/page_encoding.h"
 #include "engine/utf8_text.h"
 #include "sources/html_text.h"
+#include "sources/mail_page_text.h"
 #include "sources/message_info.h"
 #include "sources/message_outline.h"
 #include "sources/message_stream.h"
@@ -88,18 +89,26 @@ std::string MessageDecoder::PageText(std::string_view utf8) const {
     return text;
 }
 
+std::string MessageDecoder::MailText(std::string_view utf8) const {
+    std::string text;
+    AppendMailPageText(utf8, options_.page, text);
+    return text;
+}
+
 void MessageDecoder::Flush() {
     if (lines_.Empty())
         return;
     DecodedMessage& out = *out_;
     const std::size_t begin = out.text.size();
-    // The decoders give valid UTF-8, which a UTF-8 page takes as it stands.
-    if (options_.page == engine::PageEncoding::Utf8 && out.text.empty())
+    // The decoders give valid UTF-8, which a UTF-8 page takes as it stands when it holds no "&".
+    const bool asItStands =
+        options_.page == engine::PageEncoding::Utf8 && !NeedsMailEscape(lines_.Text());
+    if (asItStands && out.text.empty())
         lines_.SwapText(out.text);
-    else if (options_.page == engine::PageEncoding::Utf8)
+    else if (asItStands)
         out.text += lines_.Text();
     else
-        engine::AppendPageText(lines_.Text(), options_.page, out.text);
+        AppendMailPageText(lines_.Text(), options_.page, out.text);
     out.entries.push_back({engine::TextItem::Line, begin, out.text.size(), 0});
     lines_.Clear();
 }
@@ -108,7 +117,7 @@ void MessageDecoder::AddNotice(std::string_view utf8) {
     Flush();
     DecodedMessage& out = *out_;
     const std::size_t begin = out.text.size();
-    engine::AppendPageText(utf8, options_.page, out.text);
+    AppendMailPageText(utf8, options_.page, out.text);
     out.entries.push_back({engine::TextItem::Notice, begin, out.text.size(), 0});
 }
 
@@ -121,13 +130,13 @@ void MessageDecoder::AddInfo(engine::TextItem kind, const engine::MessageInfo& u
     info.inReplyTo = PageText(utf8.inReplyTo);
     for (const std::string& id : utf8.references)
         info.references.push_back(PageText(id));
-    info.subject = PageText(utf8.subject);
-    info.from = PageText(utf8.from);
-    info.date = PageText(utf8.date);
+    info.subject = MailText(utf8.subject);
+    info.from = MailText(utf8.from);
+    info.date = MailText(utf8.date);
     info.hasTime = utf8.hasTime;
     info.time = utf8.time;
     for (const engine::MailHeader& header : utf8.headers)
-        info.headers.push_back({header.name, PageText(header.value)});
+        info.headers.push_back({header.name, MailText(header.value)});
     DecodedMessage& out = *out_;
     out.entries.push_back({kind, 0, 0, static_cast<std::uint32_t>(out.infos.size())});
     out.infos.push_back(std::move(info));

@@ -62,6 +62,8 @@ private:
     void AddInfo(engine::TextItem kind, const engine::MessageInfo& utf8);
     void Flush();
     std::string PageText(std::string_view utf8) const;
+    // A text the page shows: as PageText, with the mail's own "&" escaped.
+    std::string MailText(std::string_view utf8) const;
 
     engine::TextOptions options_;
     GMimeParserOptions* parserOptions_;

@@ -1,6 +1,7 @@
 #include "sources/streamed_text.h"
 
 #include "engine/page_encoding.h"
+#include "sources/mail_page_text.h"
 #include "sources/text_lines.h"
 
 #include <cerrno>
@@ -251,7 +252,7 @@ void StreamedText::AddSegment(std::string_view segment, bool complete) {
             FlushEmptyLines();
         inLong_ = true;
         std::string text;
-        engine::AppendPageText(segment, page_, text);
+        AppendMailPageText(segment, page_, text);
         long_.Append(text);
         if (complete) {
             inLong_ = false;
@@ -264,7 +265,7 @@ void StreamedText::AddSegment(std::string_view segment, bool complete) {
         return;
     }
     FlushEmptyLines();
-    engine::AppendPageText(segment, page_, ready_);
+    AppendMailPageText(segment, page_, ready_);
     ready_ += '\n';
 }
 

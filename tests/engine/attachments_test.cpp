@@ -189,11 +189,13 @@ TEST_F(AttachmentsTest, AttachmentsAreSavedUnderSafeNamesLinkedAndImagesShown) {
 
 TEST_F(AttachmentsTest, WithoutSavingAnAttachmentIsALineOfTextAndNothingIsWritten) {
     settings.SaveAttachments = false;
-    settings.FileName = Mail("a.mbox", {Message("m"), Attachment("a<b>.png", "image/png", "P"),
+    settings.FileName = Mail("a.mbox", {Message("m"), Attachment("a<b>&amp.png", "image/png", "P"),
                                         Attachment("", "application/pdf", "%PDF")});
     ASSERT_EQ(RunMail().outcome, engine::RunOutcome::Succeeded);
+    // A name shows as the mail gives it: "&" escaped as in every mail text.
     EXPECT_EQ(Between("Chil0000.htm", "<PRE>", "</PRE>"),
-              (Lines{"<PRE>", "<B>Subject:</B> m", "", "[添付] a&ltb&gt.png (image/png, 1 バイト)",
+              (Lines{"<PRE>", "<B>Subject:</B> m", "",
+                     "[添付] a&ltb&gt&amp;amp.png (image/png, 1 バイト)",
                      "[添付] (application/pdf, 4 バイト)", "</PRE>"}));
     EXPECT_FALSE(fs::exists(dir.path() / "out-files"));
 }

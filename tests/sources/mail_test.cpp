@@ -151,8 +151,10 @@ TEST(Mail, MessagesGiveTheirItems) {
          "--b1--\n",
          {"@message alt |  | ", "HTML version"}},
 
+        // Decoded once, the text holds "&lt;b&gt;"; its "&" reach the page escaped, as every "&"
+        // of a mail does (the subject's too), so that a browser shows those very characters.
         {"an HTML-only message as its text, entities decoded once",
-         "Subject: html\n"
+         "Subject: html & more\n"
          "Content-Type: text/html; charset=UTF-8\n"
          "\n"
          "<html><head><title>T</title><style>p {color: red}</style></head>\n"
@@ -161,8 +163,8 @@ TEST(Mail, MessagesGiveTheirItems) {
          "<p>&amp;lt;b&amp;gt; is a tag</p>\n"
          "<p>a<br><br>b</p>\n"
          "<ul><li>one</li><li>two &#x263A; &#12354;</li></ul></body></html>\n",
-         {"@message html |  | ", "Hello & welcome, guest", "a<2>", "line 3", "&lt;b&gt; is a tag",
-          "a", "", "b", "one", "two ☺ あ"}},
+         {"@message html &amp; more |  | ", "Hello &amp; welcome, guest", "a<2>", "line 3",
+          "&amp;lt;b&amp;gt; is a tag", "a", "", "b", "one", "two ☺ あ"}},
 
         {"a decorated mail: multipart/related around the alternatives, pictures as attachments",
          "Subject: deco\n"
@@ -831,7 +833,7 @@ TEST(Mail, TheSampleMobileArchiveReads) {
         "@end",
         "@message  | news@example.com | 24th of March",
         "お知らせ",
-        "<b>タグ</b> は &lt;b&gt; と書きます。",
+        "<b>タグ</b> は &amp;lt;b&amp;gt; と書きます。",
         "一行目",
         "",
         "三行目",
