@@ -40,6 +40,8 @@ QUORVANE_GUI_PACKAGES=(qt6-base-dev qt6-translations-l10n libgl-dev pkg-config l
 QUORVANE_PACKAGE_PACKAGES=(dpkg-dev lintian appstream man-db groff-base)
 # The fuzz targets are built with clang and its libFuzzer runtime.
 QUORVANE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# Pages meant for a browser are read back in headless Chromium; its test scripts use Python.
+QUORVANE_BROWSER_PACKAGES=(chromium python3)
 
 quorvane_generator() {
     if command -v ninja >/dev/null 2>&1; then echo Ninja; else echo "Unix Makefiles"; fi
