@@ -24,6 +24,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -48,10 +49,37 @@ public:
     }
 };
 
+// Everything a run leaves in the output folder: pages, and the folders of saved attachments.
 void RemovePages(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == ".htm")
-            fs::remove(entry.path());
+        fs::remove_all(entry.path());
+}
+
+// The bytes of every file under `folder`, such as a run's saved attachments.
+std::uint64_t BytesUnder(const fs::path& folder) {
+    std::uint64_t total = 0;
+    if (fs::is_directory(folder))
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                total += entry.file_size();
+    return total;
+}
+
+// The messages of an mbox archive: its "From " separator lines.
+std::uint64_t MessagesIn(const std::string& mbox) {
+    std::FILE* file = std::fopen(mbox.c_str(), "rb");
+    if (file == nullptr)
+        return 0;
+    std::uint64_t messages = 0;
+    char line[4096];
+    bool lineStart = true;
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        if (lineStart && std::string_view(line).starts_with("From "))
+            ++messages;
+        lineStart = std::string_view(line).ends_with('\n');
+    }
+    std::fclose(file);
+    return messages;
 }
 
 std::uint64_t SizeOf(const std::vector<std::string>& files) {
@@ -196,12 +224,20 @@ int main(int argc, char** argv) {
     mailSplitCase.marker = "From ";
     mailSplitCase.minimumRatio = 0;
     mailSplitCase.settings.AutoSepCheck = true;
+    // Saving attachments (the default) against the mail pages alone, on the same archive.
+    Case mailUnsavedCase = mailSplitCase;
+    mailUnsavedCase.name = "mail, per message, unsaved";
+    mailUnsavedCase.settings.SaveAttachments = false;
+    std::printf("mail archive: %llu messages\n",
+                static_cast<unsigned long long>(MessagesIn(mbox)));
 
     bool ok = true;
     std::optional<bench::Measurement> autoRun;
     std::optional<bench::Measurement> chosenRun;
-    for (const Case* c :
-         {&singleCase, &splitCase, &indexCase, &autoCase, &chosenCase, &mailCase, &mailSplitCase}) {
+    std::optional<bench::Measurement> savedRun;
+    std::optional<bench::Measurement> unsavedRun;
+    for (const Case* c : {&singleCase, &splitCase, &indexCase, &autoCase, &chosenCase, &mailCase,
+                          &mailSplitCase, &mailUnsavedCase}) {
         if (std::string(c->name).find(options.only) == std::string::npos)
             continue;
         Result result = RunCase(*c, out, repeat);
@@ -210,6 +246,30 @@ int main(int argc, char** argv) {
             autoRun = result.run;
         if (c == &chosenCase)
             chosenRun = result.run;
+        if (c == &mailSplitCase)
+            savedRun = result.run;
+        if (c == &mailUnsavedCase)
+            unsavedRun = result.run;
+    }
+    if (savedRun && unsavedRun) {
+        // One more run with attachments saved, to see what it writes beside the pages: the
+        // throughput that saving them keeps counts those bytes as work done.
+        SilentHost host;
+        sources::FileTextSources files;
+        engine::RunEnvironment environment;
+        environment.sources = &files;
+        (void)engine::RunConversion(mailSplitCase.settings, host, environment);
+        const double archive = static_cast<double>(fs::file_size(mbox));
+        const double saved = static_cast<double>(BytesUnder(out / "main-files"));
+        RemovePages(out);
+        const double ratio = unsavedRun->seconds / savedRun->seconds;
+        const double counted = ratio * (archive + saved) / archive;
+        std::printf("attachments saved (%.1f MiB) against not: %.2f of the throughput, %.2f "
+                    "counting the bytes saved (cpu %.2f)%s\n",
+                    saved / (1024.0 * 1024.0), ratio, counted,
+                    unsavedRun->cpuSeconds / savedRun->cpuSeconds,
+                    counted >= 0.85 ? "" : "  (under 0.85)");
+        ok &= counted >= 0.85;
     }
     if (autoRun && chosenRun) {
         const double slower = autoRun->seconds / chosenRun->seconds - 1.0;
