@@ -18,6 +18,12 @@ public:
     // cannot be opened, or is a folder (EISDIR).
     [[nodiscard]] static std::shared_ptr<MailInput> Open(const std::string& path, std::size_t index,
                                                          int& error);
+    // Another reader of the open file `file`, for one message of `length` bytes decoded on a
+    // thread of its own: buffers are not shared between threads, so it has its own, no larger
+    // than the message needs, and the message keeps them (its attachments are read through them
+    // later, on the run's thread). Keeps `file`, and so its descriptor, open while it lives.
+    [[nodiscard]] static std::shared_ptr<MailInput>
+    ForMessage(const std::shared_ptr<MailInput>& file, std::int64_t length, bool crOnly);
     ~MailInput();
     MailInput(const MailInput&) = delete;
     MailInput& operator=(const MailInput&) = delete;
@@ -33,7 +39,8 @@ public:
     [[nodiscard]] FileWindow& window() { return window_; }
 
 private:
-    MailInput(int fd, std::size_t index, std::int64_t size);
+    MailInput(int fd, std::size_t index, std::int64_t size, std::int64_t bytesRead,
+              std::shared_ptr<MailInput> owner);
 
     int fd_;
     std::size_t index_;
@@ -41,6 +48,7 @@ private:
     bool crOnly_ = false;
     std::shared_ptr<FileBlocks> blocks_;
     FileWindow window_;
+    std::shared_ptr<MailInput> owner_; // the input whose descriptor this one reads; or none
 };
 
 // The size of a buffer for reading a file of `fileSize` bytes (-1: unknown): the file and a

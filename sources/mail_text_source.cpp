@@ -12,13 +12,49 @@ namespace {
 
 constexpr std::uint32_t kReadableDate = 0x80000000u;
 
+// A message longer than this may hold a text part that is read a line at a time as the run
+// asks for it (StreamedText, for parts of more than 4 MiB) rather than decoded whole. Such a
+// message is decoded on the run's own thread when its turn comes, as without threads, so that
+// memory holds at most one of them and the pool only messages that are decoded whole.
+constexpr std::int64_t kDecodedHereAbove = 4 * 1024 * 1024;
+// What may wait decoded (or being decoded) ahead of the message in hand: enough messages to
+// keep every thread busy while the run writes, and no more bytes of the inputs than this,
+// whatever the number of threads.
+constexpr std::size_t kMessagesAheadPerThread = 16;
+constexpr std::size_t kLeastMessagesAhead = 32;
+constexpr std::size_t kMostMessagesAhead = 256;
+constexpr std::int64_t kBytesAhead = 16 * 1024 * 1024;
+// A message's text buffer is kept for the next one unless it grew larger than this.
+constexpr std::size_t kKeptText = 1024 * 1024;
+
+// Lets go of what a message taken over holds beyond its buffers: its parsed message and open
+// file, and a text buffer that a long message made large.
+void Release(DecodedMessage& message) {
+    message.attachments.clear();
+    message.streams.clear();
+    message.message.reset();
+    message.input.reset();
+    if (message.text.capacity() > kKeptText)
+        std::string().swap(message.text);
+}
+
 } // namespace
 
 MailTextSource::MailTextSource(const std::vector<std::string>& paths,
                                const engine::TextOptions& options)
-    : paths_(paths), options_(options), decoder_(options) {}
+    : paths_(paths), options_(options), decoder_(options) {
+    const unsigned threads = DecodeThreads(options.decodeThreads);
+    if (threads > 1) {
+        pool_ = std::make_unique<MessagePool>(options, threads);
+        mostAhead_ = std::clamp<std::size_t>(kMessagesAheadPerThread * threads, kLeastMessagesAhead,
+                                             kMostMessagesAhead);
+    }
+}
 
-MailTextSource::~MailTextSource() = default;
+MailTextSource::~MailTextSource() {
+    // The workers may be decoding messages ahead: they stop before those go.
+    pool_.reset();
+}
 
 std::unique_ptr<engine::TextSource> MailTextSource::Open(const std::vector<std::string>& paths,
                                                          const engine::TextOptions& options,
@@ -194,19 +230,15 @@ bool MailTextSource::NextItem(std::string_view& line) {
     }
 }
 
-bool MailTextSource::OpenInput(std::size_t index, std::shared_ptr<MailInput>& input) {
+bool MailTextSource::OpenInput(std::size_t index, std::shared_ptr<MailInput>& input, int& error) {
     if (input && input->index() == index)
         return true;
-    int error = 0;
     input = MailInput::Open(paths_[index], index, error);
-    if (!input) {
-        error_ = error;
-        return false;
-    }
-    return true;
+    return input != nullptr;
 }
 
-bool MailTextSource::NextSpan(std::shared_ptr<MailInput>& input, MessageSpan& span) {
+bool MailTextSource::NextSpan(std::shared_ptr<MailInput>& input, MessageSpan& span, bool& crOnly,
+                              int& error) {
     if (placed_) {
         if (nextPlaced_ >= order_.size())
             return false;
@@ -219,31 +251,31 @@ bool MailTextSource::NextSpan(std::shared_ptr<MailInput>& input, MessageSpan& sp
         if (kept != open_.end()) {
             input = *kept;
         } else {
-            if (!OpenInput(index, input))
+            if (!OpenInput(index, input, error))
                 return false;
             if (open_.size() == kKeptOpen)
                 open_.erase(open_.begin());
             open_.push_back(input);
         }
-        input->SetCrOnly(crOnly_[index]);
+        crOnly = crOnly_[index];
         span = {placed.start, placed.end};
         return true;
     }
     while (input_) {
         if (scanner_->Next(span)) {
-            input_->SetCrOnly(scanner_->CrOnly());
+            crOnly = scanner_->CrOnly();
             input = input_;
             return true;
         }
         if (scanner_->Error() != 0) {
-            error_ = scanner_->Error();
+            error = scanner_->Error();
             return false;
         }
         scanner_.reset();
         input_.reset();
         if (++inputIndex_ >= paths_.size())
             return false;
-        if (!OpenInput(inputIndex_, input_))
+        if (!OpenInput(inputIndex_, input_, error))
             return false;
         scanner_ = std::make_unique<MailScanner>(input_->fd(), input_->size());
     }
@@ -255,19 +287,109 @@ bool MailTextSource::LoadNext() {
     attachment_ = nullptr;
     entry_ = 0;
     linePos_ = 0;
-    std::shared_ptr<MailInput> input;
-    MessageSpan span;
     started_ = false;
-    if (!NextSpan(input, span))
-        return false;
-    int error = 0;
-    if (!decoder_.Decode(input, span, message_, error)) {
-        error_ = error;
-        return false;
+    if (pool_) {
+        if (!LoadAhead())
+            return false;
+    } else {
+        std::shared_ptr<MailInput> input;
+        MessageSpan span;
+        bool crOnly = false;
+        int error = 0;
+        if (!NextSpan(input, span, crOnly, error)) {
+            error_ = error;
+            return false;
+        }
+        input->SetCrOnly(crOnly);
+        if (!decoder_.Decode(input, span, message_, error)) {
+            error_ = error;
+            return false;
+        }
     }
     message_.infos.front().number = ++number_;
     started_ = true;
     return true;
+}
+
+bool MailTextSource::LoadAhead() {
+    FillAhead();
+    if (ahead_.empty())
+        return false;
+    Ahead next = std::move(ahead_.front());
+    ahead_.pop_front();
+    if (next.job)
+        aheadBytes_ -= next.span.end - next.span.start;
+    // Room for one more, for the workers to go on with while this one is waited for.
+    FillAhead();
+    if (next.error != 0) {
+        error_ = next.error;
+        return false;
+    }
+    if (!next.job) {
+        next.input->SetCrOnly(next.crOnly);
+        int error = 0;
+        if (!decoder_.Decode(next.input, next.span, message_, error)) {
+            error_ = error;
+            return false;
+        }
+        return true;
+    }
+    MessagePool::Job& job = *next.job;
+    pool_->Wait(job, decoder_);
+    if (job.thrown)
+        std::rethrow_exception(job.thrown);
+    if (job.error != 0) {
+        error_ = job.error;
+        return false;
+    }
+    std::swap(message_, job.message);
+    Release(job.message);
+    job.input.reset();
+    spareJobs_.push_back(std::move(next.job));
+    return true;
+}
+
+void MailTextSource::FillAhead() {
+    const std::size_t waiting = ahead_.size();
+    while (!scanEnded_ && ahead_.size() < mostAhead_ && aheadBytes_ < kBytesAhead) {
+        Ahead next;
+        int error = 0;
+        if (!NextSpan(next.input, next.span, next.crOnly, error)) {
+            scanEnded_ = true;
+            if (error != 0) {
+                next.input.reset();
+                next.error = error;
+                ahead_.push_back(std::move(next));
+            }
+            break;
+        }
+        const std::int64_t length = next.span.end - next.span.start;
+        if (length <= kDecodedHereAbove) {
+            if (spareJobs_.empty()) {
+                next.job = std::make_unique<MessagePool::Job>();
+            } else {
+                next.job = std::move(spareJobs_.back());
+                spareJobs_.pop_back();
+            }
+            next.job->input = MailInput::ForMessage(next.input, length, next.crOnly);
+            next.job->span = next.span;
+            aheadBytes_ += length;
+        }
+        ahead_.push_back(std::move(next));
+    }
+    if (!poolUsed_ && scanEnded_ && ahead_.size() == 1 && ahead_.front().job) {
+        // A lone message (a saved .eml): nothing to decode beside it, so no thread is started.
+        aheadBytes_ -= ahead_.front().span.end - ahead_.front().span.start;
+        spareJobs_.push_back(std::move(ahead_.front().job));
+        spareJobs_.back()->input.reset();
+        return;
+    }
+    for (std::size_t i = poolUsed_ ? waiting : 0; i < ahead_.size(); ++i) {
+        if (ahead_[i].job) {
+            poolUsed_ = true;
+            pool_->Submit(*ahead_[i].job);
+        }
+    }
 }
 
 } // namespace quorvane::sources
