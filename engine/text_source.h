@@ -41,10 +41,10 @@ struct TextOptions {
     MessageOrder order = MessageOrder::Archive;
     // The run saves attachments: ReadAttachment must be able to give their contents.
     bool attachmentContents = false;
-    // The threads that decode messages ahead of the run, which still takes them one at a time
-    // in order: 0, as many as the processors this process may run on; 1, none, every message
-    // decoded on the run's own thread when it is reached. What a text gives is the same for
-    // every number.
+    // Mail mode: the threads that decode messages, the run's own among them (the others decode
+    // ahead of it; it still takes the messages one at a time, in order): 0, as many as the
+    // processors this process may run on; 1, the run's thread alone, each message decoded when
+    // it is reached. What a text gives is the same for every number.
     unsigned decodeThreads = 0;
 };
 

@@ -24,20 +24,6 @@ constexpr std::size_t kMessagesAheadPerThread = 16;
 constexpr std::size_t kLeastMessagesAhead = 32;
 constexpr std::size_t kMostMessagesAhead = 256;
 constexpr std::int64_t kBytesAhead = 16 * 1024 * 1024;
-// A message's text buffer is kept for the next one unless it grew larger than this.
-constexpr std::size_t kKeptText = 1024 * 1024;
-
-// Lets go of what a message taken over holds beyond its buffers: its parsed message and open
-// file, and a text buffer that a long message made large.
-void Release(DecodedMessage& message) {
-    message.attachments.clear();
-    message.streams.clear();
-    message.message.reset();
-    message.input.reset();
-    if (message.text.capacity() > kKeptText)
-        std::string().swap(message.text);
-}
-
 } // namespace
 
 MailTextSource::MailTextSource(const std::vector<std::string>& paths,
@@ -45,6 +31,7 @@ MailTextSource::MailTextSource(const std::vector<std::string>& paths,
     : paths_(paths), options_(options), decoder_(options) {
     const unsigned threads = DecodeThreads(options.decodeThreads);
     if (threads > 1) {
+        // The pool's workers and this thread share the decoding.
         pool_ = std::make_unique<MessagePool>(options, threads);
         mostAhead_ = std::clamp<std::size_t>(kMessagesAheadPerThread * threads, kLeastMessagesAhead,
                                              kMostMessagesAhead);
@@ -52,7 +39,7 @@ MailTextSource::MailTextSource(const std::vector<std::string>& paths,
 }
 
 MailTextSource::~MailTextSource() {
-    // The workers may be decoding messages ahead: they stop before those go.
+    // The workers may be decoding messages ahead: they stop before the messages go.
     pool_.reset();
 }
 
@@ -150,7 +137,7 @@ bool MailTextSource::PlaceByDate(int& error, std::size_t& failed) {
 }
 
 const engine::MessageInfo* MailTextSource::Message() const {
-    return started_ ? &message_.infos.front() : nullptr;
+    return started_ ? &message_->infos.front() : nullptr;
 }
 
 const engine::MessageInfo* MailTextSource::Forwarded() const {
@@ -183,14 +170,14 @@ bool MailTextSource::Next(std::string_view& line) {
 bool MailTextSource::NextItem(std::string_view& line) {
     line = {};
     for (;;) {
-        if (started_ && entry_ < message_.entries.size()) {
-            const MessageEntry& entry = message_.entries[entry_];
+        if (started_ && entry_ < message_->entries.size()) {
+            const MessageEntry& entry = message_->entries[entry_];
             item_ = entry.kind;
             switch (entry.kind) {
             case engine::TextItem::Line: {
                 if (entry.streamed) {
                     int error = 0;
-                    if (decoder_.NextStreamedLine(*message_.streams[entry.index], line, error))
+                    if (decoder_.NextStreamedLine(*message_->streams[entry.index], line, error))
                         return true;
                     if (error != 0) {
                         error_ = error;
@@ -200,8 +187,8 @@ bool MailTextSource::NextItem(std::string_view& line) {
                     continue;
                 }
                 const std::size_t start = entry.begin + linePos_;
-                const std::size_t stop = message_.text.find('\n', start);
-                line = std::string_view(message_.text).substr(start, stop - start);
+                const std::size_t stop = message_->text.find('\n', start);
+                line = std::string_view(message_->text).substr(start, stop - start);
                 linePos_ = stop + 1 - entry.begin;
                 if (stop + 1 >= entry.end) {
                     ++entry_;
@@ -210,13 +197,13 @@ bool MailTextSource::NextItem(std::string_view& line) {
                 return true;
             }
             case engine::TextItem::Notice:
-                line = std::string_view(message_.text).substr(entry.begin, entry.end - entry.begin);
+                line = std::string_view(message_->text).substr(entry.begin, entry.end - entry.begin);
                 break;
             case engine::TextItem::ForwardBegin:
-                forwarded_ = &message_.infos[entry.index];
+                forwarded_ = &message_->infos[entry.index];
                 break;
             case engine::TextItem::Attachment:
-                attachment_ = &message_.attachments[entry.index];
+                attachment_ = &message_->attachments[entry.index];
                 break;
             case engine::TextItem::Message:
             case engine::TextItem::ForwardEnd:
@@ -288,6 +275,11 @@ bool MailTextSource::LoadNext() {
     entry_ = 0;
     linePos_ = 0;
     started_ = false;
+    if (current_) {
+        pool_->Release(*current_);
+        current_ = nullptr;
+    }
+    message_ = &here_;
     if (pool_) {
         if (!LoadAhead())
             return false;
@@ -301,12 +293,12 @@ bool MailTextSource::LoadNext() {
             return false;
         }
         input->SetCrOnly(crOnly);
-        if (!decoder_.Decode(input, span, message_, error)) {
+        if (!decoder_.Decode(input, span, here_, error)) {
             error_ = error;
             return false;
         }
     }
-    message_.infos.front().number = ++number_;
+    message_->infos.front().number = ++number_;
     started_ = true;
     return true;
 }
@@ -319,7 +311,7 @@ bool MailTextSource::LoadAhead() {
     ahead_.pop_front();
     if (next.job)
         aheadBytes_ -= next.span.end - next.span.start;
-    // Room for one more, for the workers to go on with while this one is waited for.
+    // Room for more, for the workers to go on with while this one is waited for.
     FillAhead();
     if (next.error != 0) {
         error_ = next.error;
@@ -328,7 +320,7 @@ bool MailTextSource::LoadAhead() {
     if (!next.job) {
         next.input->SetCrOnly(next.crOnly);
         int error = 0;
-        if (!decoder_.Decode(next.input, next.span, message_, error)) {
+        if (!decoder_.Decode(next.input, next.span, here_, error)) {
             error_ = error;
             return false;
         }
@@ -336,21 +328,24 @@ bool MailTextSource::LoadAhead() {
     }
     MessagePool::Job& job = *next.job;
     pool_->Wait(job, decoder_);
+    current_ = &job;
     if (job.thrown)
         std::rethrow_exception(job.thrown);
     if (job.error != 0) {
         error_ = job.error;
         return false;
     }
-    std::swap(message_, job.message);
-    Release(job.message);
-    job.input.reset();
-    spareJobs_.push_back(std::move(next.job));
+    message_ = &job.message;
     return true;
 }
 
 void MailTextSource::FillAhead() {
-    const std::size_t waiting = ahead_.size();
+    // Topped up a batch at a time, so that the workers are woken once for several messages.
+    const bool room = ahead_.size() + mostAhead_ / 4 <= mostAhead_ ||
+                      aheadBytes_ + kBytesAhead / 4 <= kBytesAhead;
+    if (scanEnded_ || !room)
+        return;
+    submitting_.clear();
     while (!scanEnded_ && ahead_.size() < mostAhead_ && aheadBytes_ < kBytesAhead) {
         Ahead next;
         int error = 0;
@@ -365,30 +360,26 @@ void MailTextSource::FillAhead() {
         }
         const std::int64_t length = next.span.end - next.span.start;
         if (length <= kDecodedHereAbove) {
-            if (spareJobs_.empty()) {
-                next.job = std::make_unique<MessagePool::Job>();
-            } else {
-                next.job = std::move(spareJobs_.back());
-                spareJobs_.pop_back();
-            }
-            next.job->input = MailInput::ForMessage(next.input, length, next.crOnly);
-            next.job->span = next.span;
+            MessagePool::Job& job = pool_->NewJob();
+            job.input = next.input;
+            job.span = next.span;
+            job.crOnly = next.crOnly;
+            next.job = &job;
+            submitting_.push_back(&job);
             aheadBytes_ += length;
         }
         ahead_.push_back(std::move(next));
     }
     if (!poolUsed_ && scanEnded_ && ahead_.size() == 1 && ahead_.front().job) {
         // A lone message (a saved .eml): nothing to decode beside it, so no thread is started.
-        aheadBytes_ -= ahead_.front().span.end - ahead_.front().span.start;
-        spareJobs_.push_back(std::move(ahead_.front().job));
-        spareJobs_.back()->input.reset();
+        pool_->Release(*ahead_.front().job);
+        ahead_.front().job = nullptr;
+        aheadBytes_ = 0;
         return;
     }
-    for (std::size_t i = poolUsed_ ? waiting : 0; i < ahead_.size(); ++i) {
-        if (ahead_[i].job) {
-            poolUsed_ = true;
-            pool_->Submit(*ahead_[i].job);
-        }
+    if (!submitting_.empty()) {
+        poolUsed_ = true;
+        pool_->Submit(submitting_);
     }
 }
 

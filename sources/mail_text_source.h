@@ -61,7 +61,7 @@ private:
         MessageSpan span;
         bool crOnly = false;
         // Decoded by the pool; none: decoded on this thread when its turn comes.
-        std::unique_ptr<MessagePool::Job> job;
+        MessagePool::Job* job = nullptr;
         // Not a message: the text ends here, with this errno value (an input cannot be read).
         int error = 0;
     };
@@ -96,7 +96,9 @@ private:
     std::vector<std::shared_ptr<MailInput>> open_; // the inputs read from last
     std::size_t nextPlaced_ = 0;
 
-    DecodedMessage message_;
+    DecodedMessage here_; // the message in hand when decoded on this thread
+    DecodedMessage* message_ = &here_;
+    MessagePool::Job* current_ = nullptr; // the pool's job whose message is in hand
     bool started_ = false;
     std::uint64_t number_ = 0;
     std::size_t entry_ = 0;
@@ -106,14 +108,14 @@ private:
     const MessageAttachment* attachment_ = nullptr;
     int error_ = 0;
 
-    // With threads: the messages found ahead, in order; their bytes that the pool decodes or
-    // has decoded; jobs to use again. The pool is stopped before they go.
+    // With threads: the messages found ahead, in order, and their bytes that the pool decodes
+    // or has decoded.
     std::deque<Ahead> ahead_;
     std::int64_t aheadBytes_ = 0;
     std::size_t mostAhead_ = 0;
     bool scanEnded_ = false;
     bool poolUsed_ = false;
-    std::vector<std::unique_ptr<MessagePool::Job>> spareJobs_;
+    std::vector<MessagePool::Job*> submitting_;
     std::unique_ptr<MessagePool> pool_; // none: every message is decoded on this thread
 };
 

@@ -9,6 +9,12 @@
 #include <system_error>
 
 namespace quorvane::sources {
+namespace {
+
+// A message's text buffer is kept for the next message of its job unless it grew larger.
+constexpr std::size_t kKeptText = 1024 * 1024;
+
+} // namespace
 
 unsigned DecodeThreads(unsigned asked) {
     if (asked > 0)
@@ -27,7 +33,7 @@ unsigned DecodeThreads(unsigned asked) {
 }
 
 MessagePool::MessagePool(const engine::TextOptions& options, unsigned threads)
-    : options_(options), threads_(std::max(threads, 1u)) {}
+    : options_(options), workerCount_(std::max(threads, 1u) - 1) {}
 
 MessagePool::~MessagePool() {
     {
@@ -41,6 +47,7 @@ MessagePool::~MessagePool() {
 }
 
 void MessagePool::Start() {
+    released_.resize(workerCount_);
     // SIGINT and SIGTERM go to the run's own thread: their handler removes the pages in
     // progress, which must not be begun anew by the run meanwhile, as they could be were the
     // handler to run on a worker. The workers inherit the mask.
@@ -50,50 +57,88 @@ void MessagePool::Start() {
     sigaddset(&blocked, SIGINT);
     sigaddset(&blocked, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-    workers_.reserve(threads_);
+    workers_.reserve(workerCount_);
     try {
-        for (unsigned i = 0; i < threads_; ++i)
-            workers_.emplace_back([this] { Work(); });
+        for (unsigned i = 0; i < workerCount_; ++i)
+            workers_.emplace_back([this, i] { Work(static_cast<int>(i)); });
     } catch (const std::system_error&) {
-        // No more threads to be had (a cap on processes or on address space): those started do
-        // the work, and without any the reader decodes every message itself in Wait.
+        // No more threads to be had (a cap on processes or on address space): those started
+        // share the work with the reader, which without any decodes every message in Wait.
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-void MessagePool::Submit(Job& job) {
+MessagePool::Job& MessagePool::NewJob() {
+    std::lock_guard lock(mutex_);
+    if (!free_.empty()) {
+        Job& job = *free_.back();
+        free_.pop_back();
+        job.worker = -1;
+        return job;
+    }
+    jobs_.push_back(std::make_unique<Job>());
+    return *jobs_.back();
+}
+
+void MessagePool::Submit(const std::vector<Job*>& jobs) {
+    if (jobs.empty())
+        return;
     if (workers_.empty() && !stopping_)
         Start();
-    bool wake = false;
+    unsigned idle = 0;
     {
         std::lock_guard lock(mutex_);
-        job.taken = false;
-        job.done = false;
-        job.error = 0;
-        job.thrown = nullptr;
-        queued_.push_back(&job);
-        wake = idle_ > 0;
+        for (Job* job : jobs) {
+            job->taken = false;
+            job->done = false;
+            job->worker = -1;
+            job->error = 0;
+            job->thrown = nullptr;
+            queued_.push_back(job);
+        }
+        idle = idle_;
     }
-    if (wake)
+    if (idle > 1 && jobs.size() > 1)
+        work_.notify_all();
+    else if (idle > 0)
         work_.notify_one();
 }
 
 void MessagePool::Wait(Job& job, MessageDecoder& decoder) {
     std::unique_lock lock(mutex_);
-    if (!job.taken) {
-        // Jobs are taken and waited for in the order they were queued: this one is first.
-        queued_.pop_front();
-        job.taken = true;
-        lock.unlock();
-        Decode(decoder, job);
-        return;
+    while (!job.done) {
+        // Jobs are taken in the order they were queued, and waited for in the same order: when
+        // this one is not taken yet, it is the first queued.
+        if (!job.taken || !queued_.empty()) {
+            Job& next = *queued_.front();
+            queued_.pop_front();
+            next.taken = true;
+            lock.unlock();
+            Decode(decoder, next, -1);
+            lock.lock();
+            next.done = true;
+            continue;
+        }
+        awaited_ = &job;
+        done_.wait(lock, [&] { return job.done; });
+        awaited_ = nullptr;
     }
-    awaited_ = &job;
-    done_.wait(lock, [&] { return job.done; });
-    awaited_ = nullptr;
 }
 
-void MessagePool::Work() {
+void MessagePool::Release(Job& job) {
+    {
+        std::lock_guard lock(mutex_);
+        if (job.worker >= 0 && !stopping_) {
+            released_[static_cast<std::size_t>(job.worker)].push_back(&job);
+            return;
+        }
+    }
+    LetGo(job);
+    std::lock_guard lock(mutex_);
+    free_.push_back(&job);
+}
+
+void MessagePool::Work(int worker) {
     std::unique_ptr<MessageDecoder> made;
     try {
         made = std::make_unique<MessageDecoder>(options_);
@@ -101,18 +146,24 @@ void MessagePool::Work() {
         return; // the others, or the reader, decode what this one would have
     }
     MessageDecoder& decoder = *made;
+    std::vector<Job*> letGo;
     std::unique_lock lock(mutex_);
     for (;;) {
+        free_.insert(free_.end(), letGo.begin(), letGo.end());
+        letGo.clear();
         ++idle_;
         work_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
         --idle_;
         if (stopping_)
             return;
+        letGo.swap(released_[static_cast<std::size_t>(worker)]);
         Job& job = *queued_.front();
         queued_.pop_front();
         job.taken = true;
         lock.unlock();
-        Decode(decoder, job);
+        for (Job* done : letGo)
+            LetGo(*done);
+        Decode(decoder, job, worker);
         lock.lock();
         job.done = true;
         if (awaited_ == &job)
@@ -120,14 +171,28 @@ void MessagePool::Work() {
     }
 }
 
-void MessagePool::Decode(MessageDecoder& decoder, Job& job) {
+void MessagePool::Decode(MessageDecoder& decoder, Job& job, int worker) {
+    job.worker = worker;
     try {
-        if (!decoder.Decode(job.input, job.span, job.message, job.error) && job.error == 0)
+        const std::shared_ptr<MailInput> input =
+            MailInput::ForMessage(job.input, job.span.end - job.span.start, job.crOnly);
+        if (!decoder.Decode(input, job.span, job.message, job.error) && job.error == 0)
             job.error = EIO;
     } catch (...) {
         // Given to the reader as it would have met it, decoding the message itself.
         job.thrown = std::current_exception();
     }
+}
+
+void MessagePool::LetGo(Job& job) {
+    DecodedMessage& message = job.message;
+    message.attachments.clear();
+    message.streams.clear();
+    message.message.reset();
+    message.input.reset();
+    if (message.text.capacity() > kKeptText)
+        std::string().swap(message.text);
+    job.input.reset();
 }
 
 } // namespace quorvane::sources
