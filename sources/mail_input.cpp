@@ -30,24 +30,24 @@ std::shared_ptr<MailInput> MailInput::Open(const std::string& path, std::size_t 
         return nullptr;
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::shared_ptr<MailInput>(new MailInput(fd, index, info.st_size, info.st_size, {}));
+    return std::shared_ptr<MailInput>(new MailInput(fd, index, info.st_size, {}));
 }
 
-std::shared_ptr<MailInput> MailInput::ForMessage(const std::shared_ptr<MailInput>& file,
-                                                 std::int64_t length, bool crOnly) {
-    std::shared_ptr<MailInput> input(
-        new MailInput(file->fd_, file->index_, file->size_, length, file));
-    input->crOnly_ = crOnly;
-    return input;
+std::shared_ptr<MailInput> MailInput::Share(const std::shared_ptr<MailInput>& file) {
+    return std::shared_ptr<MailInput>(
+        new MailInput(file->fd_, file->index_, file->size_, file));
 }
 
-// Buffers no larger than what is read through them needs (the file, or one message): a run over
-// thousands of small messages makes one for each.
-MailInput::MailInput(int fd, std::size_t index, std::int64_t size, std::int64_t bytesRead,
-                     std::shared_ptr<MailInput> owner)
+std::shared_ptr<FileBlocks> MailInput::BlocksForMessage(std::int64_t length) const {
+    return std::make_shared<FileBlocks>(fd_, BufferFor(length, kPartBlock));
+}
+
+// Buffers no larger than the file needs: a run over thousands of small messages makes one for
+// each.
+MailInput::MailInput(int fd, std::size_t index, std::int64_t size, std::shared_ptr<MailInput> owner)
     : fd_(fd), index_(index), size_(size),
-      blocks_(std::make_shared<FileBlocks>(fd, BufferFor(bytesRead, kPartBlock))),
-      window_(fd, BufferFor(bytesRead, kOutlineBlock), kOutlineRead), owner_(std::move(owner)) {}
+      blocks_(std::make_shared<FileBlocks>(fd, BufferFor(size, kPartBlock))),
+      window_(fd, BufferFor(size, kOutlineBlock), kOutlineRead), owner_(std::move(owner)) {}
 
 std::size_t BufferFor(std::int64_t fileSize, std::size_t most) {
     constexpr std::size_t kLeast = 4096;

@@ -18,12 +18,15 @@ public:
     // cannot be opened, or is a folder (EISDIR).
     [[nodiscard]] static std::shared_ptr<MailInput> Open(const std::string& path, std::size_t index,
                                                          int& error);
-    // Another reader of the open file `file`, for one message of `length` bytes decoded on a
-    // thread of its own: buffers are not shared between threads, so it has its own, no larger
-    // than the message needs, and the message keeps them (its attachments are read through them
-    // later, on the run's thread). Keeps `file`, and so its descriptor, open while it lives.
-    [[nodiscard]] static std::shared_ptr<MailInput>
-    ForMessage(const std::shared_ptr<MailInput>& file, std::int64_t length, bool crOnly);
+    // Another reader of the open file `file`, for another thread: buffers are not shared
+    // between threads, so it has its own. Keeps `file`, and so its descriptor, open while it
+    // lives.
+    [[nodiscard]] static std::shared_ptr<MailInput> Share(const std::shared_ptr<MailInput>& file);
+    // Buffers for reading the parts of one message of `length` bytes later, on another thread;
+    // nothing is allocated before the first read.
+    [[nodiscard]] std::shared_ptr<FileBlocks> BlocksForMessage(std::int64_t length) const;
+    // The input this one shares the descriptor of (Share); or itself.
+    [[nodiscard]] const MailInput* file() const { return owner_ ? owner_.get() : this; }
     ~MailInput();
     MailInput(const MailInput&) = delete;
     MailInput& operator=(const MailInput&) = delete;
@@ -39,8 +42,7 @@ public:
     [[nodiscard]] FileWindow& window() { return window_; }
 
 private:
-    MailInput(int fd, std::size_t index, std::int64_t size, std::int64_t bytesRead,
-              std::shared_ptr<MailInput> owner);
+    MailInput(int fd, std::size_t index, std::int64_t size, std::shared_ptr<MailInput> owner);
 
     int fd_;
     std::size_t index_;

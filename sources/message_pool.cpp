@@ -114,7 +114,7 @@ void MessagePool::Wait(Job& job, MessageDecoder& decoder) {
             queued_.pop_front();
             next.taken = true;
             lock.unlock();
-            Decode(decoder, next, -1);
+            Decode(decoder, callerReader_, next, -1);
             lock.lock();
             next.done = true;
             continue;
@@ -146,6 +146,7 @@ void MessagePool::Work(int worker) {
         return; // the others, or the reader, decode what this one would have
     }
     MessageDecoder& decoder = *made;
+    std::shared_ptr<MailInput> reader;
     std::vector<Job*> letGo;
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -163,7 +164,7 @@ void MessagePool::Work(int worker) {
         lock.unlock();
         for (Job* done : letGo)
             LetGo(*done);
-        Decode(decoder, job, worker);
+        Decode(decoder, reader, job, worker);
         lock.lock();
         job.done = true;
         if (awaited_ == &job)
@@ -171,12 +172,19 @@ void MessagePool::Work(int worker) {
     }
 }
 
-void MessagePool::Decode(MessageDecoder& decoder, Job& job, int worker) {
+void MessagePool::Decode(MessageDecoder& decoder, std::shared_ptr<MailInput>& reader, Job& job,
+                         int worker) {
     job.worker = worker;
     try {
-        const std::shared_ptr<MailInput> input =
-            MailInput::ForMessage(job.input, job.span.end - job.span.start, job.crOnly);
-        if (!decoder.Decode(input, job.span, job.message, job.error) && job.error == 0)
+        // Each thread reads an input through buffers of its own, message after message; a
+        // message's attachments are read later, on the reader's thread, through buffers of the
+        // message's own.
+        if (!reader || reader->file() != job.input.get())
+            reader = MailInput::Share(job.input);
+        reader->SetCrOnly(job.crOnly);
+        if (!decoder.Decode(reader, job.span, job.message, job.error,
+                            reader->BlocksForMessage(job.span.end - job.span.start)) &&
+            job.error == 0)
             job.error = EIO;
     } catch (...) {
         // Given to the reader as it would have met it, decoding the message itself.

@@ -77,13 +77,15 @@ public:
 private:
     void Start();
     void Work(int worker);
-    void Decode(MessageDecoder& decoder, Job& job, int worker);
+    // Decodes `job` on the calling thread, reading through `reader`, that thread's own.
+    void Decode(MessageDecoder& decoder, std::shared_ptr<MailInput>& reader, Job& job, int worker);
     static void LetGo(Job& job);
 
     const engine::TextOptions options_;
     const unsigned workerCount_;
     std::vector<std::thread> workers_;
-    std::vector<std::unique_ptr<Job>> jobs_; // every job made; only the reader adds to it
+    std::vector<std::unique_ptr<Job>> jobs_;  // every job made; only the reader adds to it
+    std::shared_ptr<MailInput> callerReader_; // what the reader decodes in Wait is read through
     std::mutex mutex_;
     std::condition_variable work_;            // a job is queued, or the pool stops
     std::condition_variable done_;            // the job the reader waits for is done
