@@ -14,6 +14,9 @@ constexpr std::size_t kPartBlock = 256 * 1024;
 // The window a message's lines are outlined through, and the least it reads at a time.
 constexpr std::size_t kOutlineBlock = 256 * 1024;
 constexpr std::size_t kOutlineRead = 64 * 1024;
+// The block a message's attachments are read through later: under the C library's threshold
+// for mapping memory of its own, so that making one for each such message costs no system call.
+constexpr std::size_t kLaterBlock = 64 * 1024;
 
 } // namespace
 
@@ -39,7 +42,7 @@ std::shared_ptr<MailInput> MailInput::Share(const std::shared_ptr<MailInput>& fi
 }
 
 std::shared_ptr<FileBlocks> MailInput::BlocksForMessage(std::int64_t length) const {
-    return std::make_shared<FileBlocks>(fd_, BufferFor(length, kPartBlock));
+    return std::make_shared<FileBlocks>(fd_, BufferFor(length, kLaterBlock));
 }
 
 // Buffers no larger than the file needs: a run over thousands of small messages makes one for
