@@ -24,6 +24,7 @@ constexpr std::size_t kMessagesAheadPerThread = 16;
 constexpr std::size_t kLeastMessagesAhead = 32;
 constexpr std::size_t kMostMessagesAhead = 256;
 constexpr std::int64_t kBytesAhead = 16 * 1024 * 1024;
+
 } // namespace
 
 MailTextSource::MailTextSource(const std::vector<std::string>& paths,
