@@ -6,9 +6,10 @@
 // on one page and split into a page per message. Each run happens in a child process of its
 // own, so that its peak resident memory can be read.
 //
-//   quorvane-bench [--size-mib N] [--dir DIR] [--repeat N] [--case TEXT]
+//   quorvane-bench [--size-mib N] [--dir DIR] [--repeat N] [--case TEXT] [--jobs N]
 //
-// --case runs only the cases whose name holds TEXT.
+// --case runs only the cases whose name holds TEXT; --jobs sets the threads that decode mail
+// (0, the default: as many as the processors allow; 1: none but the run's own).
 
 #include "bench/archive_generator.h"
 #include "bench/mail_archive_generator.h"
@@ -104,7 +105,7 @@ struct Result {
     bool ok = false;
 };
 
-Result RunCase(const Case& c, const fs::path& out, int repeat) {
+Result RunCase(const Case& c, const fs::path& out, int repeat, unsigned jobs) {
     const double mib = static_cast<double>(SizeOf(c.inputs)) / (1024.0 * 1024.0);
     auto cleanUp = [&] { RemovePages(out); };
     bench::Measurement yard = bench::Measure(
@@ -124,6 +125,7 @@ Result RunCase(const Case& c, const fs::path& out, int repeat) {
             SilentHost host;
             sources::FileTextSources files;
             engine::RunEnvironment environment;
+            environment.decodeThreads = jobs;
             if (c.throughFiles)
                 environment.sources = &files;
             return engine::RunConversion(c.settings, host, environment).outcome ==
@@ -240,7 +242,7 @@ int main(int argc, char** argv) {
                           &mailSplitCase, &mailUnsavedCase}) {
         if (std::string(c->name).find(options.only) == std::string::npos)
             continue;
-        Result result = RunCase(*c, out, repeat);
+        Result result = RunCase(*c, out, repeat, options.jobs);
         ok &= result.ok;
         if (c == &autoCase)
             autoRun = result.run;

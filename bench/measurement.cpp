@@ -57,6 +57,8 @@ BenchOptions ReadBenchOptions(int argc, char** argv) {
             options.repeat = std::atoi(argv[i + 1]);
         else if (option == "--case")
             options.only = argv[i + 1];
+        else if (option == "--jobs")
+            options.jobs = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
     }
     return options;
 }

@@ -25,12 +25,14 @@ void KeepBest(Measurement& best, const Measurement& next);
 
 // The options both benchmarks take: --size-mib N (of the largest input), --dir DIR (where the
 // inputs are generated; /dev/shm by default), --repeat N (runs of each case), --case TEXT (only
-// the cases whose name holds TEXT).
+// the cases whose name holds TEXT), --jobs N (the threads that decode mail, as the batch
+// converter's --jobs; 0, the default, as many as the processors allow).
 struct BenchOptions {
     std::uint64_t sizeMiB = 200;
     int repeat = 3;
     std::filesystem::path root;
     std::string only;
+    unsigned jobs = 0;
 };
 
 [[nodiscard]] BenchOptions ReadBenchOptions(int argc, char** argv);

@@ -7,10 +7,12 @@
 // a temporary file was left behind.
 //
 //   quorvane-memory-bench [--converter PATH] [--dir DIR] [--scale F] [--case TEXT] [--cap MIB]
+//                         [--jobs N]
 //
 // --scale multiplies every size (0.01 for a quick look); --case runs only the probes whose
 // name holds TEXT; --dir is where inputs and pages go (/dev/shm by default: the pages of a
-// million messages take gigabytes).
+// million messages take gigabytes); --jobs gives the converter --jobs=N (by default it decodes
+// mail on every processor).
 
 #include "bench/probe_inputs.h"
 #include "engine/output_folder.h"
@@ -201,6 +203,7 @@ int main(int argc, char** argv) {
     double scale = 1.0;
     std::string only;
     long capMiB = 0;
+    std::string jobs;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--converter")
@@ -213,6 +216,8 @@ int main(int argc, char** argv) {
             only = argv[i + 1];
         else if (option == "--cap")
             capMiB = std::strtol(argv[i + 1], nullptr, 10);
+        else if (option == "--jobs")
+            jobs = argv[i + 1];
     }
     const fs::path work = root / ("quorvane-memory-bench-" + std::to_string(::getpid()));
     const fs::path in = work / "in";
@@ -239,6 +244,8 @@ int main(int argc, char** argv) {
         const std::string mainPage = (out / "main.htm").string();
         std::ofstream(mainPage, std::ios::binary) << kOldPage;
         std::vector<std::string> arguments = {"--no-settings", "-q", "--overwrite=yes"};
+        if (!jobs.empty())
+            arguments.push_back("--jobs=" + jobs);
         arguments.insert(arguments.end(), probe.options.begin(), probe.options.end());
         arguments.insert(arguments.end(), {"-o", mainPage, input});
         const double inputMiB = static_cast<double>(fs::file_size(input)) / kMiB;

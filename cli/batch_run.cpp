@@ -127,6 +127,7 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
     sources::FileTextSources texts;
     engine::RunEnvironment environment;
     environment.sources = &texts;
+    environment.decodeThreads = options.jobs.value_or(0);
     engine::RunResult result =
         engine::RunConversion(SettingsFor(options, std::move(batch.settings)), host, environment);
     return ExitStatusOf(result, out, err, outIsTerminal);

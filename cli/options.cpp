@@ -32,6 +32,7 @@ enum class Id {
     NoAttachments,
     HideAddresses,
     Search,
+    Jobs,
     Quiet,
     Help,
     Version,
@@ -44,7 +45,7 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 27> kOptions{{
+constexpr std::array<OptionSpec, 28> kOptions{{
     {Id::Output, 'o', "output", true},
     {Id::Title, 't', "title", true},
     {Id::Join, 0, "join", false},
@@ -69,6 +70,7 @@ constexpr std::array<OptionSpec, 27> kOptions{{
     {Id::NoAttachments, 0, "no-attachments", false},
     {Id::HideAddresses, 0, "hide-addresses", false},
     {Id::Search, 0, "search", false},
+    {Id::Jobs, 0, "jobs", true},
     {Id::Quiet, 'q', "quiet", false},
     {Id::Help, 'h', "help", false},
     {Id::Version, 0, "version", false},
@@ -153,6 +155,27 @@ std::string ChooseHeaders(std::string_view option, const std::string& value,
     return "";
 }
 
+// The most threads --jobs takes: far beyond any processor count, and low enough that a typing
+// slip is told rather than run.
+constexpr unsigned kMostJobs = 1024;
+
+// Sets `target` to a number of threads from 1 to kMostJobs, written in decimal digits, or
+// explains what the option takes.
+std::string ChooseJobs(std::string_view option, const std::string& value,
+                       std::optional<unsigned>& target) {
+    unsigned jobs = 0;
+    bool valid = !value.empty() && value.size() <= 4;
+    for (char c : value) {
+        valid = valid && c >= '0' && c <= '9';
+        jobs = jobs * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (!valid || jobs < 1 || jobs > kMostJobs)
+        return "invalid argument '" + value + "' for '--" + std::string(option) +
+               "' (use a number of threads from 1 to " + std::to_string(kMostJobs) + ")";
+    target = jobs;
+    return "";
+}
+
 // Applies one option; returns an error text or "".
 std::string Apply(Options& options, const OptionSpec& spec, const std::string& value) {
     switch (spec.id) {
@@ -222,6 +245,8 @@ std::string Apply(Options& options, const OptionSpec& spec, const std::string& v
     case Id::Search:
         options.search = true;
         break;
+    case Id::Jobs:
+        return ChooseJobs(spec.longName, value, options.jobs);
     case Id::Quiet:
         options.quiet = true;
         break;
@@ -387,6 +412,10 @@ std::string UsageText() {
            "                            holds an index (with --split, or one page per\n"
            "                            input), and a search box on the index; it works\n"
            "                            from a local folder too, with JavaScript\n"
+           "      --jobs=N              with --mail, decode messages on N threads, the one\n"
+           "                            that writes the pages among them (1 to 1024); the\n"
+           "                            pages are the same for every N (default: as many\n"
+           "                            as the processors the program may use)\n"
            "\n"
            "Prints every page written, the main page first. Each page replaces the old one\n"
            "only when it is complete; an interrupted or failed run leaves the main page as\n"

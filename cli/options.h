@@ -35,6 +35,8 @@ struct Options {
     std::optional<bool> saveAttachments;                // --attachments / --no-attachments
     bool hideAddresses = false;                         // --hide-addresses
     bool search = false;                                // --search
+    // --jobs=N: the threads that decode mail; unset: as many as the processors allow.
+    std::optional<unsigned> jobs;
     OverwriteAnswer overwrite = OverwriteAnswer::Ask;
     bool quiet = false;
     bool help = false;

@@ -35,8 +35,10 @@ MessageOrder MessageOrderOf(IndexOrderKind order) {
 }
 
 // Messages come in the order of the index they are listed in; unlisted, as the archive has them.
-TextOptions TextOptionsFor(const ConversionSettings& s, bool splitting) {
+TextOptions TextOptionsFor(const ConversionSettings& s, bool splitting,
+                           const RunEnvironment& environment) {
     TextOptions options;
+    options.decodeThreads = environment.decodeThreads;
     options.input = s.InputCode;
     options.page = s.PageCode;
     options.mail = s.MailMode;
@@ -66,7 +68,7 @@ RunContext::RunContext(const ConversionSettings& s, ConversionHost& h,
       capturing((indexMode || splitting) && !s.MailMode),
       hidesAddresses(s.MailMode && s.HideAddresses), marksText(s.TextLinks || hidesAddresses),
       sources(environment.sources ? *environment.sources : ByteTextSources()),
-      textOptions(TextOptionsFor(s, splitting)), threads(ThreadPageFor(s, splitting)),
+      textOptions(TextOptionsFor(s, splitting, environment)), threads(ThreadPageFor(s, splitting)),
       localTime_(environment.localTime) {
     for (const std::string& file : FilesReadBy(settings))
         files.AddRead(file);

@@ -69,6 +69,7 @@ struct RunEnvironment {
     TextSources* sources = nullptr;      // nullptr: texts read as code page 932 bytes (ByteTextSources)
     std::function<std::tm()> localTime;  // empty: the local time of the system clock
     PageTextListener* pageTexts = nullptr; // told the text of every listed page; nullptr: none
+    unsigned decodeThreads = 0; // mail mode: see TextOptions::decodeThreads
 };
 
 } // namespace quorvane::engine

@@ -41,6 +41,11 @@ struct TextOptions {
     MessageOrder order = MessageOrder::Archive;
     // The run saves attachments: ReadAttachment must be able to give their contents.
     bool attachmentContents = false;
+    // Mail mode: the threads that decode messages, the run's own among them (the others decode
+    // ahead of it; it still takes the messages one at a time, in order): 0, as many as the
+    // processors this process may run on; 1, the run's thread alone, each message decoded when
+    // it is reached. What a text gives is the same for every number.
+    unsigned decodeThreads = 0;
 };
 
 // One header of a message's header block: decoded, in the page's encoding, not escaped.

@@ -8,7 +8,7 @@
 namespace quorvane::sources {
 
 FileBlocks::FileBlocks(int fd, std::size_t block)
-    : fd_(fd), size_(block), block_(new char[block]) {}
+    : fd_(fd), size_(block) {}
 
 ssize_t FileBlocks::Read(std::int64_t offset, char* into, std::size_t size, std::size_t wanted) {
     if (offset < start_ || offset >= start_ + static_cast<std::int64_t>(filled_)) {
@@ -18,6 +18,8 @@ ssize_t FileBlocks::Read(std::int64_t offset, char* into, std::size_t size, std:
         // goes through the file: a whole block serves the messages that follow too.
         constexpr std::int64_t kGap = 4096;
         const std::int64_t blockEnd = start_ + static_cast<std::int64_t>(filled_);
+        if (!block_)
+            block_.reset(new char[size_]);
         const bool onward = offset >= blockEnd && offset - blockEnd < kGap;
         const ssize_t got =
             ReadAt(offset, block_.get(), onward ? size_ : std::min(size_, std::max(size, wanted)));

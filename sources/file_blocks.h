@@ -27,7 +27,7 @@ private:
 
     int fd_;
     std::size_t size_;
-    std::unique_ptr<char[]> block_;
+    std::unique_ptr<char[]> block_; // made at the first read that needs it
     std::int64_t start_ = 0;
     std::size_t filled_ = 0;
 };

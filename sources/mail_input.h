@@ -18,6 +18,15 @@ public:
     // cannot be opened, or is a folder (EISDIR).
     [[nodiscard]] static std::shared_ptr<MailInput> Open(const std::string& path, std::size_t index,
                                                          int& error);
+    // Another reader of the open file `file`, for another thread: buffers are not shared
+    // between threads, so it has its own. Keeps `file`, and so its descriptor, open while it
+    // lives.
+    [[nodiscard]] static std::shared_ptr<MailInput> Share(const std::shared_ptr<MailInput>& file);
+    // Buffers for reading the parts of one message of `length` bytes later, on another thread;
+    // nothing is allocated before the first read.
+    [[nodiscard]] std::shared_ptr<FileBlocks> BlocksForMessage(std::int64_t length) const;
+    // The input this one shares the descriptor of (Share); or itself.
+    [[nodiscard]] const MailInput* file() const { return owner_ ? owner_.get() : this; }
     ~MailInput();
     MailInput(const MailInput&) = delete;
     MailInput& operator=(const MailInput&) = delete;
@@ -33,7 +42,7 @@ public:
     [[nodiscard]] FileWindow& window() { return window_; }
 
 private:
-    MailInput(int fd, std::size_t index, std::int64_t size);
+    MailInput(int fd, std::size_t index, std::int64_t size, std::shared_ptr<MailInput> owner);
 
     int fd_;
     std::size_t index_;
@@ -41,6 +50,7 @@ private:
     bool crOnly_ = false;
     std::shared_ptr<FileBlocks> blocks_;
     FileWindow window_;
+    std::shared_ptr<MailInput> owner_; // the input whose descriptor this one reads; or none
 };
 
 // The size of a buffer for reading a file of `fileSize` bytes (-1: unknown): the file and a

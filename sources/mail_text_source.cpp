@@ -12,13 +12,37 @@ namespace {
 
 constexpr std::uint32_t kReadableDate = 0x80000000u;
 
+// A message longer than this may hold a text part that is read a line at a time as the run
+// asks for it (StreamedText, for parts of more than 4 MiB) rather than decoded whole. Such a
+// message is decoded on the run's own thread when its turn comes, as without threads, so that
+// memory holds at most one of them and the pool only messages that are decoded whole.
+constexpr std::int64_t kDecodedHereAbove = 4 * 1024 * 1024;
+// What may wait decoded (or being decoded) ahead of the message in hand: enough messages to
+// keep every thread busy while the run writes, and no more bytes of the inputs than this,
+// whatever the number of threads.
+constexpr std::size_t kMessagesAheadPerThread = 16;
+constexpr std::size_t kLeastMessagesAhead = 32;
+constexpr std::size_t kMostMessagesAhead = 256;
+constexpr std::int64_t kBytesAhead = 16 * 1024 * 1024;
+
 } // namespace
 
 MailTextSource::MailTextSource(const std::vector<std::string>& paths,
                                const engine::TextOptions& options)
-    : paths_(paths), options_(options), decoder_(options) {}
+    : paths_(paths), options_(options), decoder_(options) {
+    const unsigned threads = DecodeThreads(options.decodeThreads);
+    if (threads > 1) {
+        // The pool's workers and this thread share the decoding.
+        pool_ = std::make_unique<MessagePool>(options, threads);
+        mostAhead_ = std::clamp<std::size_t>(kMessagesAheadPerThread * threads, kLeastMessagesAhead,
+                                             kMostMessagesAhead);
+    }
+}
 
-MailTextSource::~MailTextSource() = default;
+MailTextSource::~MailTextSource() {
+    // The workers may be decoding messages ahead: they stop before the messages go.
+    pool_.reset();
+}
 
 std::unique_ptr<engine::TextSource> MailTextSource::Open(const std::vector<std::string>& paths,
                                                          const engine::TextOptions& options,
@@ -114,7 +138,7 @@ bool MailTextSource::PlaceByDate(int& error, std::size_t& failed) {
 }
 
 const engine::MessageInfo* MailTextSource::Message() const {
-    return started_ ? &message_.infos.front() : nullptr;
+    return started_ ? &message_->infos.front() : nullptr;
 }
 
 const engine::MessageInfo* MailTextSource::Forwarded() const {
@@ -147,14 +171,14 @@ bool MailTextSource::Next(std::string_view& line) {
 bool MailTextSource::NextItem(std::string_view& line) {
     line = {};
     for (;;) {
-        if (started_ && entry_ < message_.entries.size()) {
-            const MessageEntry& entry = message_.entries[entry_];
+        if (started_ && entry_ < message_->entries.size()) {
+            const MessageEntry& entry = message_->entries[entry_];
             item_ = entry.kind;
             switch (entry.kind) {
             case engine::TextItem::Line: {
                 if (entry.streamed) {
                     int error = 0;
-                    if (decoder_.NextStreamedLine(*message_.streams[entry.index], line, error))
+                    if (decoder_.NextStreamedLine(*message_->streams[entry.index], line, error))
                         return true;
                     if (error != 0) {
                         error_ = error;
@@ -164,8 +188,8 @@ bool MailTextSource::NextItem(std::string_view& line) {
                     continue;
                 }
                 const std::size_t start = entry.begin + linePos_;
-                const std::size_t stop = message_.text.find('\n', start);
-                line = std::string_view(message_.text).substr(start, stop - start);
+                const std::size_t stop = message_->text.find('\n', start);
+                line = std::string_view(message_->text).substr(start, stop - start);
                 linePos_ = stop + 1 - entry.begin;
                 if (stop + 1 >= entry.end) {
                     ++entry_;
@@ -174,13 +198,13 @@ bool MailTextSource::NextItem(std::string_view& line) {
                 return true;
             }
             case engine::TextItem::Notice:
-                line = std::string_view(message_.text).substr(entry.begin, entry.end - entry.begin);
+                line = std::string_view(message_->text).substr(entry.begin, entry.end - entry.begin);
                 break;
             case engine::TextItem::ForwardBegin:
-                forwarded_ = &message_.infos[entry.index];
+                forwarded_ = &message_->infos[entry.index];
                 break;
             case engine::TextItem::Attachment:
-                attachment_ = &message_.attachments[entry.index];
+                attachment_ = &message_->attachments[entry.index];
                 break;
             case engine::TextItem::Message:
             case engine::TextItem::ForwardEnd:
@@ -194,19 +218,15 @@ bool MailTextSource::NextItem(std::string_view& line) {
     }
 }
 
-bool MailTextSource::OpenInput(std::size_t index, std::shared_ptr<MailInput>& input) {
+bool MailTextSource::OpenInput(std::size_t index, std::shared_ptr<MailInput>& input, int& error) {
     if (input && input->index() == index)
         return true;
-    int error = 0;
     input = MailInput::Open(paths_[index], index, error);
-    if (!input) {
-        error_ = error;
-        return false;
-    }
-    return true;
+    return input != nullptr;
 }
 
-bool MailTextSource::NextSpan(std::shared_ptr<MailInput>& input, MessageSpan& span) {
+bool MailTextSource::NextSpan(std::shared_ptr<MailInput>& input, MessageSpan& span, bool& crOnly,
+                              int& error) {
     if (placed_) {
         if (nextPlaced_ >= order_.size())
             return false;
@@ -219,31 +239,31 @@ bool MailTextSource::NextSpan(std::shared_ptr<MailInput>& input, MessageSpan& sp
         if (kept != open_.end()) {
             input = *kept;
         } else {
-            if (!OpenInput(index, input))
+            if (!OpenInput(index, input, error))
                 return false;
             if (open_.size() == kKeptOpen)
                 open_.erase(open_.begin());
             open_.push_back(input);
         }
-        input->SetCrOnly(crOnly_[index]);
+        crOnly = crOnly_[index];
         span = {placed.start, placed.end};
         return true;
     }
     while (input_) {
         if (scanner_->Next(span)) {
-            input_->SetCrOnly(scanner_->CrOnly());
+            crOnly = scanner_->CrOnly();
             input = input_;
             return true;
         }
         if (scanner_->Error() != 0) {
-            error_ = scanner_->Error();
+            error = scanner_->Error();
             return false;
         }
         scanner_.reset();
         input_.reset();
         if (++inputIndex_ >= paths_.size())
             return false;
-        if (!OpenInput(inputIndex_, input_))
+        if (!OpenInput(inputIndex_, input_, error))
             return false;
         scanner_ = std::make_unique<MailScanner>(input_->fd(), input_->size());
     }
@@ -255,19 +275,113 @@ bool MailTextSource::LoadNext() {
     attachment_ = nullptr;
     entry_ = 0;
     linePos_ = 0;
-    std::shared_ptr<MailInput> input;
-    MessageSpan span;
     started_ = false;
-    if (!NextSpan(input, span))
-        return false;
-    int error = 0;
-    if (!decoder_.Decode(input, span, message_, error)) {
-        error_ = error;
-        return false;
+    if (current_) {
+        pool_->Release(*current_);
+        current_ = nullptr;
     }
-    message_.infos.front().number = ++number_;
+    message_ = &here_;
+    if (pool_) {
+        if (!LoadAhead())
+            return false;
+    } else {
+        std::shared_ptr<MailInput> input;
+        MessageSpan span;
+        bool crOnly = false;
+        int error = 0;
+        if (!NextSpan(input, span, crOnly, error)) {
+            error_ = error;
+            return false;
+        }
+        input->SetCrOnly(crOnly);
+        if (!decoder_.Decode(input, span, here_, error)) {
+            error_ = error;
+            return false;
+        }
+    }
+    message_->infos.front().number = ++number_;
     started_ = true;
     return true;
+}
+
+bool MailTextSource::LoadAhead() {
+    FillAhead();
+    if (ahead_.empty())
+        return false;
+    Ahead next = std::move(ahead_.front());
+    ahead_.pop_front();
+    if (next.job)
+        aheadBytes_ -= next.span.end - next.span.start;
+    // Room for more, for the workers to go on with while this one is waited for.
+    FillAhead();
+    if (next.error != 0) {
+        error_ = next.error;
+        return false;
+    }
+    if (!next.job) {
+        next.input->SetCrOnly(next.crOnly);
+        int error = 0;
+        if (!decoder_.Decode(next.input, next.span, here_, error)) {
+            error_ = error;
+            return false;
+        }
+        return true;
+    }
+    MessagePool::Job& job = *next.job;
+    pool_->Wait(job, decoder_);
+    current_ = &job;
+    if (job.thrown)
+        std::rethrow_exception(job.thrown);
+    if (job.error != 0) {
+        error_ = job.error;
+        return false;
+    }
+    message_ = &job.message;
+    return true;
+}
+
+void MailTextSource::FillAhead() {
+    // Topped up a batch at a time, so that the workers are woken once for several messages.
+    const bool room = ahead_.size() + mostAhead_ / 4 <= mostAhead_ ||
+                      aheadBytes_ + kBytesAhead / 4 <= kBytesAhead;
+    if (scanEnded_ || !room)
+        return;
+    submitting_.clear();
+    while (!scanEnded_ && ahead_.size() < mostAhead_ && aheadBytes_ < kBytesAhead) {
+        Ahead next;
+        int error = 0;
+        if (!NextSpan(next.input, next.span, next.crOnly, error)) {
+            scanEnded_ = true;
+            if (error != 0) {
+                next.input.reset();
+                next.error = error;
+                ahead_.push_back(std::move(next));
+            }
+            break;
+        }
+        const std::int64_t length = next.span.end - next.span.start;
+        if (length <= kDecodedHereAbove) {
+            MessagePool::Job& job = pool_->NewJob();
+            job.input = next.input;
+            job.span = next.span;
+            job.crOnly = next.crOnly;
+            next.job = &job;
+            submitting_.push_back(&job);
+            aheadBytes_ += length;
+        }
+        ahead_.push_back(std::move(next));
+    }
+    if (!poolUsed_ && scanEnded_ && ahead_.size() == 1 && ahead_.front().job) {
+        // A lone message (a saved .eml): nothing to decode beside it, so no thread is started.
+        pool_->Release(*ahead_.front().job);
+        ahead_.front().job = nullptr;
+        aheadBytes_ = 0;
+        return;
+    }
+    if (!submitting_.empty()) {
+        poolUsed_ = true;
+        pool_->Submit(submitting_);
+    }
 }
 
 } // namespace quorvane::sources

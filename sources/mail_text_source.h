@@ -5,8 +5,10 @@
 #include "sources/mail_input.h"
 #include "sources/mail_scanner.h"
 #include "sources/message_decoder.h"
+#include "sources/message_pool.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +20,9 @@ namespace quorvane::sources {
 // notices of what cannot be shown (see engine::TextSource). Messages come in the order of the
 // inputs and of the archives, or by their Date headers: for that the inputs are scanned first
 // (MailScanner reads each Date header as it finds the messages), and each message is then read
-// where it lies. Only the message in hand is held in memory.
+// where it lies. Only the message in hand is held in memory; or, with decoding threads
+// (TextOptions::decodeThreads), also a bounded number of messages decoded ahead of it, which
+// are given in the same order, so that the text is the same whatever the threads.
 class MailTextSource final : public engine::TextSource {
 public:
     // Opens `paths` as one mail text. Returns nullptr and sets `error`, and `failed` to the
@@ -51,13 +55,31 @@ private:
         std::uint32_t sequence = 0;
     };
 
+    // A message found ahead of the one in hand, when threads decode them.
+    struct Ahead {
+        std::shared_ptr<MailInput> input; // the input it is in, as this thread reads it
+        MessageSpan span;
+        bool crOnly = false;
+        // Decoded by the pool; none: decoded on this thread when its turn comes.
+        MessagePool::Job* job = nullptr;
+        // Not a message: the text ends here, with this errno value (an input cannot be read).
+        int error = 0;
+    };
+
     MailTextSource(const std::vector<std::string>& paths, const engine::TextOptions& options);
     bool PlaceByDate(int& error, std::size_t& failed);
     bool NextItem(std::string_view& line);
     // Decodes the next message into message_; false at the end or on an error.
     bool LoadNext();
-    bool NextSpan(std::shared_ptr<MailInput>& input, MessageSpan& span);
-    bool OpenInput(std::size_t index, std::shared_ptr<MailInput>& input);
+    // LoadNext with threads: takes the next message from those ahead, or decodes it.
+    bool LoadAhead();
+    // Finds messages ahead of the one in hand and gives them to the pool, as far as the bounds
+    // on what waits allow.
+    void FillAhead();
+    // Where the next message is: its input, its span, how the input's lines end. Returns false
+    // at the end of the inputs, or, with `error` set, when the next input cannot be read.
+    bool NextSpan(std::shared_ptr<MailInput>& input, MessageSpan& span, bool& crOnly, int& error);
+    bool OpenInput(std::size_t index, std::shared_ptr<MailInput>& input, int& error);
 
     std::vector<std::string> paths_;
     engine::TextOptions options_;
@@ -74,7 +96,9 @@ private:
     std::vector<std::shared_ptr<MailInput>> open_; // the inputs read from last
     std::size_t nextPlaced_ = 0;
 
-    DecodedMessage message_;
+    DecodedMessage here_; // the message in hand when decoded on this thread
+    DecodedMessage* message_ = &here_;
+    MessagePool::Job* current_ = nullptr; // the pool's job whose message is in hand
     bool started_ = false;
     std::uint64_t number_ = 0;
     std::size_t entry_ = 0;
@@ -83,6 +107,16 @@ private:
     const engine::MessageInfo* forwarded_ = nullptr;
     const MessageAttachment* attachment_ = nullptr;
     int error_ = 0;
+
+    // With threads: the messages found ahead, in order, and their bytes that the pool decodes
+    // or has decoded.
+    std::deque<Ahead> ahead_;
+    std::int64_t aheadBytes_ = 0;
+    std::size_t mostAhead_ = 0;
+    bool scanEnded_ = false;
+    bool poolUsed_ = false;
+    std::vector<MessagePool::Job*> submitting_;
+    std::unique_ptr<MessagePool> pool_; // none: every message is decoded on this thread
 };
 
 } // namespace quorvane::sources

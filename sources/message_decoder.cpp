@@ -143,7 +143,8 @@ void MessageDecoder::AddInfo(engine::TextItem kind, const engine::MessageInfo& u
 }
 
 bool MessageDecoder::Decode(const std::shared_ptr<MailInput>& input, const MessageSpan& span,
-                            DecodedMessage& out, int& error) {
+                            DecodedMessage& out, int& error,
+                            std::shared_ptr<FileBlocks> laterReads) {
     // Cleared rather than made anew, so that the buffers serve message after message.
     out.entries.clear();
     out.text.clear();
@@ -205,6 +206,8 @@ bool MessageDecoder::Decode(const std::shared_ptr<MailInput>& input, const Messa
         error = bytes->Error();
         return false;
     }
+    if (laterReads)
+        bytes->ReadThrough(std::move(laterReads));
     return true;
 }
 

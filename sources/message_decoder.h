@@ -35,9 +35,12 @@ public:
     MessageDecoder& operator=(const MessageDecoder&) = delete;
 
     // Decodes the message at `span` of `input` into `out`. Returns false and sets `error` when
-    // the file cannot be read.
+    // the file cannot be read. With `laterReads`, what is read of the message once Decode has
+    // returned (its attachments) is read through those buffers, and `input`'s are free for the
+    // next message: for a message that another thread reads on.
     [[nodiscard]] bool Decode(const std::shared_ptr<MailInput>& input, const MessageSpan& span,
-                              DecodedMessage& out, int& error);
+                              DecodedMessage& out, int& error,
+                              std::shared_ptr<FileBlocks> laterReads = nullptr);
 
     // The size in bytes of an attachment part as it decodes.
     [[nodiscard]] std::uint64_t DecodedSize(GMimeObject* part);

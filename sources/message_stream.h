@@ -29,6 +29,9 @@ public:
     // Copies up to `size` bytes at `offset` into `into`. Returns the number copied, 0 at the
     // end, or -1 with errno set.
     ssize_t Read(std::int64_t offset, char* into, std::size_t size);
+    // Reads through `file` from now on (the same file): a message decoded on one thread and
+    // read on another (its attachments) leaves the buffers of the first to that thread.
+    void ReadThrough(std::shared_ptr<FileBlocks> file) { file_ = std::move(file); }
     [[nodiscard]] std::int64_t Length() const { return length_; }
     // 0, or the errno value of the first read that failed.
     [[nodiscard]] int Error() const { return error_; }

@@ -127,6 +127,28 @@ TEST(ParseOptions, ReadsTheMailAndSearchOptions) {
     EXPECT_TRUE(switches.options.hideAddresses && switches.options.search);
 }
 
+TEST(ParseOptions, JobsTakesANumberOfThreads) {
+    EXPECT_FALSE(ParseOptions({"-o", "o", "a"}).options.jobs) << "unset: every processor";
+    const struct {
+        const char* value;
+        std::optional<unsigned> jobs; // none: refused
+    } cases[] = {
+        {"1", 1u},           {"8", 8u},          {"1024", 1024u},   {"0007", 7u},
+        {"0", std::nullopt}, {"1025", std::nullopt}, {"99999", std::nullopt},
+        {"", std::nullopt},  {"-2", std::nullopt},  {"2x", std::nullopt}, {" 2", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        ParsedOptions parsed = ParseOptions({std::string("--jobs=") + c.value, "-o", "o", "a"});
+        EXPECT_EQ(parsed.options.jobs, c.jobs);
+        EXPECT_EQ(parsed.error, c.jobs ? ""
+                                       : "invalid argument '" + std::string(c.value) +
+                                             "' for '--jobs' (use a number of threads from 1 "
+                                             "to 1024)");
+    }
+    EXPECT_EQ(ParseOptions({"--jobs", "3", "-o", "o", "a"}).options.jobs, 3u);
+}
+
 TEST(ParseOptions, ExplainsWhatIsWrongInOneLine) {
     const struct {
         const char* why;

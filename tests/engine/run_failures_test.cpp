@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVANE_UNDER_ASAN 1
+// Under AddressSanitizer or ThreadSanitizer, whose allocators and shadow memory measure
+// otherwise.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QUORVANE_SANITIZED 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVANE_UNDER_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QUORVANE_SANITIZED 1
 #endif
 #endif
 
@@ -199,7 +201,7 @@ TEST_F(RunFailuresTest, AnInputThatVanishesDuringTheRunEndsIt) {
     EXPECT_TRUE(result.OutFileList.empty());
 }
 
-#ifndef QUORVANE_UNDER_ASAN
+#ifndef QUORVANE_SANITIZED
 // An input of `head`, then `size` bytes in all of NUL bytes without a line end: a line with
 // no end in sight, as /dev/zero gives, that takes no room on the disk.
 std::string EndlessLine(const std::string& path, std::string_view head, off_t size) {
@@ -210,7 +212,7 @@ std::string EndlessLine(const std::string& path, std::string_view head, off_t si
 #endif
 
 TEST_F(RunFailuresTest, ALongLineIsHeldInMemoryOnceAndOneTooLongEndsTheRunInOrder) {
-#ifdef QUORVANE_UNDER_ASAN
+#ifdef QUORVANE_SANITIZED
     GTEST_SKIP() << "the sanitizer's allocator copies what it grows and needs the address space";
 #else
     // 32 MiB on one line, the first line of a child page: read, escaped, written and captured.

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the decoding library as a text and as mail, and checks what must
 // hold for any file: reading ends, lines never hold a line end, texts for UTF-8 pages are valid
-// UTF-8, the count of lines (or messages) is the number read, a second read gives the same,
-// the number of lines stays in proportion to the file, forwarded messages begin and end in
-// pairs, and attachments read as long as they say they are.
+// UTF-8, the count of lines (or messages) is the number read, a second read (mail decoded on
+// several threads) gives the same, the number of lines stays in proportion to the file,
+// forwarded messages begin and end in pairs, and attachments read as long as they say they are.
 #include "engine/utf8_text.h"
 #include "sources/file_text_sources.h"
 
@@ -105,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             options.page = page;
             options.mailHeaders = {"From", "To", "Date", "Subject"};
             options.attachmentContents = true;
+            options.decodeThreads = 1;
             sources::FileTextSources sources;
             std::int64_t counted = -1;
             int error = 0;
@@ -120,6 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                    })
                                    : static_cast<std::ptrdiff_t>(first.size());
             Require(counted == read);
+            // Messages decoded on other threads read the same.
+            options.decodeThreads = 3;
             Require(ReadAll(sources, path, options) == first);
             Require(first.size() <= 4 * size + 16);
             if (mail) {

@@ -18,11 +18,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVANE_UNDER_ASAN 1
+// Under AddressSanitizer or ThreadSanitizer, whose allocators and shadow memory measure
+// otherwise.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QUORVANE_SANITIZED 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVANE_UNDER_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QUORVANE_SANITIZED 1
 #endif
 #endif
 
@@ -148,7 +150,7 @@ TEST(LongLines, Utf16LinesAreReadInPiecesToo) {
 // The peak memory of reading a 48 MiB line: today's line once, in the page's encoding, and
 // little besides; converted whole, the line was held three to five times.
 TEST(LongLines, ALongLineIsHeldOnceInThePagesEncoding) {
-#ifdef QUORVANE_UNDER_ASAN
+#ifdef QUORVANE_SANITIZED
     GTEST_SKIP() << "the sanitizer's allocator copies what it grows";
 #else
     constexpr std::size_t kLine = 48 << 20;

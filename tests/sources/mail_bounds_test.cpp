@@ -92,7 +92,7 @@ TEST(MailBounds, WhatIsLeftOutIsNoticed) {
     }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 
 // The resident memory of this process, and its peak: "VmRSS" or "VmHWM", in bytes.
 std::uint64_t Memory(std::string_view field) {
