@@ -5,6 +5,7 @@
 #include "cli/terminal_text.h"
 #include "engine/product.h"
 #include "engine/run_conversion.h"
+#include "search/search_index.h"
 #include "settings/batch_settings.h"
 #include "sources/file_text_sources.h"
 
@@ -127,8 +128,10 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
     sources::FileTextSources texts;
     engine::RunEnvironment environment;
     environment.sources = &texts;
-    engine::RunResult result =
-        engine::RunConversion(SettingsFor(options, std::move(batch.settings)), host, environment);
+    const engine::ConversionSettings settings = SettingsFor(options, std::move(batch.settings));
+    std::unique_ptr<search::SearchIndexBuilder> searchIndex = search::SearchIndexFor(settings);
+    environment.pageTexts = searchIndex.get();
+    engine::RunResult result = engine::RunConversion(settings, host, environment);
     return ExitStatusOf(result, out, err, outIsTerminal);
 }
 
