@@ -1,3 +1,5 @@
+#include "engine/cp932.h"
+#include "engine/page_paths.h"
 #include "engine/page_text_listener.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/scripted_mail.h"
@@ -59,17 +61,17 @@ protected:
     engine::RunEnvironment environment;
 };
 
+// Marker lines are dropped (SepLineDel), so a page without a subject is listed by its first line.
 TEST_F(PageTextsTest, SplitTextTellsEachChildPageItsShownLinesAndRow) {
     settings.FileList = {Input("a.txt", {"intro before the first marker", "Message: 1",
                                          "Subject: 最初", "Received: skipped", "To: 山田",
                                          "", "a <b> line", "Message: 2", "----", "second"})};
     ASSERT_EQ(Run(environment).outcome, engine::RunOutcome::Succeeded);
     EXPECT_EQ(listener.log,
-              (Lines{"begin Chil0000.htm", "text Message: 1", "text Subject: 最初",
-                     "text To: 山田", "text a <b> line",
-                     "end Chil0000.htm [ 最初| 山田|]", "begin Chil0001.htm",
-                     "text Message: 2", "text second",
-                     "end Chil0001.htm [|Message: 2|]", "finish out.htm"}));
+              (Lines{"begin Chil0000.htm", "text Subject: 最初", "text To: 山田",
+                     "text a <b> line", "end Chil0000.htm [ 最初| 山田|]",
+                     "begin Chil0001.htm", "text second", "end Chil0001.htm [second||]",
+                     "finish out.htm"}));
 }
 
 TEST_F(PageTextsTest, IndexModeListsFilePagesAndTheChildPagesOfASplitOne) {
@@ -80,8 +82,8 @@ TEST_F(PageTextsTest, IndexModeListsFilePagesAndTheChildPagesOfASplitOne) {
     EXPECT_EQ(listener.log,
               (Lines{"begin one.htm", "text Subject: plain", "text text",
                      "end one.htm [ plain||]", "begin two.htm", "text before",
-                     "end two.htm [|before|]", "begin Chil0000.htm", "text Message: x",
-                     "text inside", "end Chil0000.htm [|Message: x|]", "finish out.htm"}));
+                     "end two.htm [before||]", "begin Chil0000.htm", "text inside",
+                     "end Chil0000.htm [inside||]", "finish out.htm"}));
 }
 
 TEST_F(PageTextsTest, WithoutAnIndexNothingIsListed) {
