@@ -91,6 +91,12 @@ window.QS = QS;
         0x16eb8: "\u{16eb8}"
     };
 
+    // Characters newer than the program's Unicode tables that this browser's normalization
+    // would change: the program leaves them as they are, and so must the page.
+    function isNewerThanTheProgram(c) {
+        return c === 0xa7f1 || (c >= 0x1ccd6 && c <= 0x1ccf9);
+    }
+
     function isClusterMark(c) {
         return (c >= 0x300 && c <= 0x36f) || (c >= 0x1ab0 && c <= 0x1aff) ||
             (c >= 0x1dc0 && c <= 0x1dff) || (c >= 0x20d0 && c <= 0x20ff) ||
@@ -112,6 +118,8 @@ window.QS = QS;
         var known = clusterFolds.get(cluster);
         if (known !== undefined)
             return known;
+        if (isNewerThanTheProgram(cluster.codePointAt(0)))
+            return cluster;
         var lowered = "";
         for (var ch of cluster.normalize("NFKC")) {
             var exception = FOLD_EXCEPTIONS[ch.codePointAt(0)];
