@@ -8,6 +8,7 @@
 #include "search/search_assets.h"
 #include "search/search_page.h"
 #include "search/text_folding.h"
+#include "search/text_packing.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,9 +17,9 @@
 namespace quorvane::search {
 namespace {
 
-// A texts file is closed once it holds this many bytes: a query that must confirm a page
-// loads the whole file.
-constexpr std::size_t kTextsFileBytes = 32 * 1024;
+// A texts file is closed once its pages hold this many bytes, before packing: a query that
+// must confirm a page loads the whole file.
+constexpr std::size_t kTextsFileBytes = 48 * 1024;
 // Bucket files are made about this large: a query loads one for each pair it holds.
 constexpr std::uint64_t kBucketFileBytes = 96 * 1024;
 
@@ -220,6 +221,10 @@ void SearchIndexBuilder::ToPageText(std::string_view text, std::string& out) con
         engine::AppendUtf8FromCp932(text, utf8);
     else
         engine::AppendValidUtf8(text, utf8);
+    // Control characters show nothing; U+0001 separates the pages of a texts file.
+    std::erase_if(utf8, [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n';
+    });
     std::size_t amp = utf8.find('&');
     if (amp == std::string::npos) {
         out += utf8;
@@ -249,31 +254,40 @@ void SearchIndexBuilder::AddText(std::string_view text) {
     AppendFolded(std::string_view(text_).substr(start), folded_);
 }
 
-void SearchIndexBuilder::AddGrams(std::uint32_t page) {
-    grams_.clear();
-    grams_.reserve(folded_.size() * 2 + 1);
-    for (std::size_t i = 0; i < folded_.size(); ++i) {
-        grams_.push_back(GramKey(folded_[i], 0));
-        if (i + 1 < folded_.size())
-            grams_.push_back(GramKey(folded_[i], folded_[i + 1]));
-    }
-    std::sort(grams_.begin(), grams_.end());
-    grams_.erase(std::unique(grams_.begin(), grams_.end()), grams_.end());
-    for (std::uint64_t key : grams_) {
+void SearchIndexBuilder::AddGram(std::uint64_t key, std::uint32_t page) {
+    // A text repeats its characters and pairs: most are found in the cache of lists last
+    // used, without a look into the whole map.
+    CacheSlot& slot = cache_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kCacheBits)];
+    if (slot.key != key) {
         auto [it, added] = postings_.try_emplace(key);
-        Postings& list = it->second;
+        slot.key = key;
+        slot.list = &it->second;
+        if (added) {
+            postingsBytes_ += kPostingsOverhead;
+            ++totalKeys_;
+        }
+    }
+    Postings& list = *slot.list;
+    if (list.count > 0 && list.last == page)
+        return;
+    {
         const std::size_t before = list.data.capacity();
         const std::size_t size = list.data.size();
         AppendNumber(list.count == 0 ? page + 1 : page - list.last, list.data);
         list.last = page;
         ++list.count;
         totalPostingBytes_ += list.data.size() - size;
-        if (added) {
-            postingsBytes_ += kPostingsOverhead;
-            ++totalKeys_;
-        }
         if (list.data.capacity() != before && list.data.capacity() > 15)
             postingsBytes_ += list.data.capacity() - (before > 15 ? before : 0);
+    }
+}
+
+void SearchIndexBuilder::AddGrams(std::uint32_t page) {
+    const std::size_t n = folded_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        AddGram(GramKey(folded_[i], 0), page);
+        if (i + 1 < n)
+            AddGram(GramKey(folded_[i], folded_[i + 1]), page);
     }
     if (postingsBytes_ > memoryBudget_ && error_ == 0)
         error_ = SpillRun();
@@ -294,6 +308,7 @@ int SearchIndexBuilder::SpillRun() {
         entries.push_back(std::move(e));
     }
     postings_.clear();
+    std::fill(cache_.begin(), cache_.end(), CacheSlot());
     postingsBytes_ = 0;
     std::sort(entries.begin(), entries.end(), Before);
     auto file = std::make_unique<engine::ScratchFile>();
@@ -339,16 +354,11 @@ void SearchIndexBuilder::EndPage(const engine::ListedPage& row) {
     if (++rowsInChunk_ == kRowsPerFile)
         FlushRows(false);
 
-    if (textsInChunk_ == 0) {
+    if (textsChunk_.empty())
         textChunkStarts_.push_back(page);
-        AppendFile(textsChunk_, "texts", textChunkStarts_.size() - 1);
-        textsChunk_ += '[';
-    } else {
-        textsChunk_ += ',';
-    }
-    AppendJsString(text_, textsChunk_);
-    ++textsInChunk_;
-    if (textsChunk_.size() >= kTextsFileBytes)
+    textsChunk_.push_back(text_);
+    textsChunkBytes_ += text_.size();
+    if (textsChunkBytes_ >= kTextsFileBytes)
         FlushTexts(false);
 }
 
@@ -368,13 +378,17 @@ void SearchIndexBuilder::FlushRows(bool) {
 }
 
 void SearchIndexBuilder::FlushTexts(bool) {
-    if (textsInChunk_ == 0)
+    if (textsChunk_.empty())
         return;
-    textsChunk_ += "]);\n";
+    const std::size_t number = textChunkStarts_.size() - 1;
+    std::string file;
+    AppendFile(file, "texts", number);
+    AppendJsString(PackTexts(textsChunk_), file);
+    file += ");\n";
     if (error_ == 0)
-        error_ = Store("t" + std::to_string(textChunkStarts_.size() - 1) + ".js", textsChunk_);
+        error_ = Store("t" + std::to_string(number) + ".js", file);
     textsChunk_.clear();
-    textsInChunk_ = 0;
+    textsChunkBytes_ = 0;
 }
 
 int SearchIndexBuilder::Store(std::string name, const std::string& content) {

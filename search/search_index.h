@@ -66,6 +66,7 @@ private:
 
     void ToPageText(std::string_view text, std::string& out) const;
     void AddGrams(std::uint32_t page);
+    void AddGram(std::uint64_t key, std::uint32_t page);
     void FlushRows(bool last);
     void FlushTexts(bool last);
     int Store(std::string name, const std::string& content);
@@ -83,7 +84,12 @@ private:
     std::string text_;           // the page in hand's text as shown, UTF-8, lines joined by LF
     std::u32string folded_;      // and folded
     mutable std::string line_;   // scratch
-    std::vector<std::uint64_t> grams_; // scratch
+    struct CacheSlot {
+        std::uint64_t key = ~std::uint64_t(0);
+        Postings* list = nullptr;
+    };
+    static constexpr int kCacheBits = 14;
+    std::vector<CacheSlot> cache_ = std::vector<CacheSlot>(std::size_t(1) << kCacheBits);
     std::uint32_t pages_ = 0;
 
     std::unordered_map<std::uint64_t, Postings> postings_;
@@ -97,8 +103,8 @@ private:
 
     std::string rows_;   // the rows of the rows file in hand
     std::uint32_t rowsInChunk_ = 0;
-    std::string textsChunk_;
-    std::uint32_t textsInChunk_ = 0;
+    std::vector<std::string> textsChunk_; // the pages of the texts file in hand
+    std::size_t textsChunkBytes_ = 0;
     std::vector<std::uint32_t> textChunkStarts_; // the first page of each texts file
     engine::ScratchFile stored_;                 // finished rows and texts files
     std::vector<StoredFile> storedFiles_;

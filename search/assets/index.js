@@ -39,6 +39,64 @@
         }
     }
 
+    // The pages of a texts file. Its pages are packed in one stream, separated by U+0001, in
+    // which U+E000 and two numbers repeat earlier text: how far back, and how long; U+E000 and
+    // the number 0 stand for U+E000 itself.
+    function unpackTexts(packed) {
+        var units = new Uint16Array(packed.length * 4 + 16);
+        var n = 0;
+        var pos = 0;
+        while (pos < packed.length) {
+            var c = packed.charCodeAt(pos++);
+            if (c !== 0xe000) {
+                if (n === units.length)
+                    units = grow(units);
+                units[n++] = c;
+                continue;
+            }
+            var r = readNumber(packed, pos);
+            if (r[0] === 0) {
+                if (n === units.length)
+                    units = grow(units);
+                units[n++] = 0xe000;
+                pos = r[1];
+                continue;
+            }
+            var distance = r[0];
+            r = readNumber(packed, r[1]);
+            var length = r[0];
+            pos = r[1];
+            if (distance > n)
+                throw new Error("damaged index");
+            while (n + length > units.length)
+                units = grow(units);
+            for (var k = 0; k < length; k++, n++)
+                units[n] = units[n - distance];
+        }
+        var texts = [];
+        var start = 0;
+        for (var i = 0; i <= n; i++) {
+            if (i === n || units[i] === 1) {
+                texts.push(stringOf(units, start, i));
+                start = i + 1;
+            }
+        }
+        return texts;
+    }
+
+    function grow(units) {
+        var bigger = new Uint16Array(units.length * 2);
+        bigger.set(units);
+        return bigger;
+    }
+
+    function stringOf(units, start, end) {
+        var parts = [];
+        for (var k = start; k < end; k += 8192)
+            parts.push(String.fromCharCode.apply(null, units.subarray(k, Math.min(end, k + 8192))));
+        return parts.join("");
+    }
+
     // A bucket: for each character and pair of characters, where its page list stands.
     function parseBucket(data) {
         var lists = new Map();
@@ -62,7 +120,7 @@
     QS.meta = function (meta) { index.meta = meta; };
     QS.bucket = function (n, data) { received("b" + n, parseBucket(data)); };
     QS.rows = function (n, rows) { received("r" + n, rows); };
-    QS.texts = function (n, texts) { received("t" + n, texts); };
+    QS.texts = function (n, packed) { received("t" + n, unpackTexts(packed)); };
 
     // Loads the file `name` (without ".js"); the promise gives what it handed over.
     function load(name) {

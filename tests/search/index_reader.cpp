@@ -4,6 +4,7 @@
 #include "search/js_text.h"
 #include "search/search_index.h"
 #include "search/text_folding.h"
+#include "search/text_packing.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,11 @@ IndexReader::IndexReader(const std::filesystem::path& folder) {
         const auto path = folder / ("t" + std::to_string(t) + ".js");
         if (!std::filesystem::exists(path))
             break;
-        for (std::string& text : JsStrings(ReadAll(path)))
+        std::vector<std::string> packed = JsStrings(ReadAll(path));
+        std::vector<std::string> pages;
+        EXPECT_EQ(packed.size(), 1u) << path;
+        EXPECT_TRUE(!packed.empty() && search::UnpackTexts(packed[0], pages)) << path;
+        for (std::string& text : pages)
             texts_.push_back(std::move(text));
     }
     EXPECT_EQ(rows_.size(), pages_);

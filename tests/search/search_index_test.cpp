@@ -3,6 +3,7 @@
 #include "search/js_text.h"
 #include "search/search_index.h"
 #include "search/text_folding.h"
+#include "search/text_packing.h"
 #include "tests/search/index_reader.h"
 #include "tests/support/temp_folder.h"
 
@@ -64,6 +65,23 @@ TEST(JsText, NothingEndsTheStringOrTheScript) {
         search::AppendJsString(c.in, out);
         EXPECT_EQ(out, c.out);
     }
+}
+
+TEST(TextPacking, RepeatsComeBackAsTheyWere) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"よろしくお願いします。よろしくお願いします。よろしくお願いします。", "", "x"},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "abcabcabcabcabcabcabc abcabcabcabc"},
+        {"😀😀😀😀😀 😀😀😀",
+         " private use  private use "},
+        {"page one says hello world", "page two says hello world too"},
+    };
+    for (const auto& pages : cases) {
+        const std::string packed = search::PackTexts(pages);
+        std::vector<std::string> back;
+        EXPECT_TRUE(search::UnpackTexts(packed, back));
+        EXPECT_EQ(back, pages);
+    }
+    EXPECT_LT(search::PackTexts(cases[0]).size(), cases[0][0].size() / 2);
 }
 
 struct Page {
