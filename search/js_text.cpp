@@ -12,16 +12,21 @@ void AppendJsString(std::string_view utf8, std::string& out) {
             out += kHex[(c >> shift) & 0xF];
     };
     out += '"';
+    // Bytes that stand as they are are passed on in runs.
+    std::size_t run = 0;
+    auto flush = [&](std::size_t to) { out.append(utf8, run, to - run); };
     for (std::size_t i = 0; i < utf8.size();) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
         if (byte < 0x80) {
             if (byte == '"' || byte == '\\') {
+                flush(i);
                 out += '\\';
                 out += static_cast<char>(byte);
+                run = i + 1;
             } else if (byte < 0x20 || byte == 0x7F || byte == '<') {
+                flush(i);
                 escape(byte);
-            } else {
-                out += static_cast<char>(byte);
+                run = i + 1;
             }
             ++i;
             continue;
@@ -29,16 +34,18 @@ void AppendJsString(std::string_view utf8, std::string& out) {
         char32_t c;
         const std::size_t length = engine::DecodeUtf8Sequence(utf8.substr(i), c);
         if (length == 0) {
+            flush(i);
             escape(0xFFFD);
-            ++i;
+            run = ++i;
         } else if (c == 0x2028 || c == 0x2029) {
+            flush(i);
             escape(c);
-            i += length;
+            run = i += length;
         } else {
-            out.append(utf8, i, length);
             i += length;
         }
     }
+    flush(utf8.size());
     out += '"';
 }
 

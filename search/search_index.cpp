@@ -11,6 +11,7 @@
 #include "search/text_packing.h"
 
 #include <algorithm>
+#include <mutex>
 #include <cerrno>
 #include <cstring>
 
@@ -198,7 +199,9 @@ SearchIndexBuilder::SearchIndexBuilder(engine::PageEncoding pages, SearchPageTex
                                        std::size_t memoryBudget)
     : encoding_(pages), texts_(std::move(texts)), memoryBudget_(memoryBudget) {}
 
-SearchIndexBuilder::~SearchIndexBuilder() = default;
+SearchIndexBuilder::~SearchIndexBuilder() {
+    StopWorker();
+}
 
 engine::PageAdditions SearchIndexBuilder::Additions(const std::string& mainPage) {
     const std::string_view main = engine::NameOf(mainPage);
@@ -210,8 +213,8 @@ engine::PageAdditions SearchIndexBuilder::Additions(const std::string& mainPage)
 
 void SearchIndexBuilder::BeginPage(std::string_view) {
     inPage_ = true;
-    text_.clear();
-    folded_.clear();
+    inHand_.lines.clear();
+    inHand_.lineEnds.clear();
 }
 
 void SearchIndexBuilder::ToPageText(std::string_view text, std::string& out) const {
@@ -245,13 +248,54 @@ void SearchIndexBuilder::ToPageText(std::string_view text, std::string& out) con
 }
 
 void SearchIndexBuilder::AddText(std::string_view text) {
-    if (!inPage_ || error_ != 0)
+    if (!inPage_)
         return;
-    if (!text_.empty())
-        text_ += '\n';
-    const std::size_t start = text_.size();
-    ToPageText(text, text_);
-    AppendFolded(std::string_view(text_).substr(start), folded_);
+    inHand_.lines += text;
+    inHand_.lineEnds.push_back(inHand_.lines.size());
+}
+
+void SearchIndexBuilder::EndPage(const engine::ListedPage& row) {
+    if (!inPage_)
+        return;
+    inPage_ = false;
+    inHand_.row = row;
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!worker_.joinable())
+        worker_ = std::thread([this] { Work(); });
+    changed_.wait(lock, [this] { return queue_.size() < kPagesInFlight; });
+    queue_.push_back(std::move(inHand_));
+    inHand_ = QueuedPage();
+    lock.unlock();
+    changed_.notify_all();
+}
+
+void SearchIndexBuilder::DropPage() {
+    inPage_ = false;
+}
+
+void SearchIndexBuilder::Work() {
+    for (;;) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !queue_.empty() || finishing_; });
+        if (queue_.empty())
+            return;
+        QueuedPage page = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        changed_.notify_all();
+        if (error_ == 0)
+            AddPage(page);
+    }
+}
+
+void SearchIndexBuilder::StopWorker() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        finishing_ = true;
+    }
+    changed_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
 }
 
 void SearchIndexBuilder::AddGram(std::uint64_t key, std::uint32_t page) {
@@ -330,12 +374,19 @@ int SearchIndexBuilder::SpillRun() {
     return 0;
 }
 
-void SearchIndexBuilder::EndPage(const engine::ListedPage& row) {
-    if (!inPage_)
-        return;
-    inPage_ = false;
-    if (error_ != 0)
-        return;
+void SearchIndexBuilder::AddPage(const QueuedPage& queued) {
+    text_.clear();
+    folded_.clear();
+    std::size_t start = 0;
+    for (std::size_t end : queued.lineEnds) {
+        if (!text_.empty())
+            text_ += '\n';
+        const std::size_t from = text_.size();
+        ToPageText(std::string_view(queued.lines).substr(start, end - start), text_);
+        AppendFolded(std::string_view(text_).substr(from), folded_);
+        start = end;
+    }
+    const engine::ListedPage& row = queued.row;
     const std::uint32_t page = pages_++;
     AddGrams(page);
 
@@ -360,10 +411,6 @@ void SearchIndexBuilder::EndPage(const engine::ListedPage& row) {
     textsChunkBytes_ += text_.size();
     if (textsChunkBytes_ >= kTextsFileBytes)
         FlushTexts(false);
-}
-
-void SearchIndexBuilder::DropPage() {
-    inPage_ = false;
 }
 
 void SearchIndexBuilder::FlushRows(bool) {
@@ -502,6 +549,7 @@ int SearchIndexBuilder::Finish(engine::PageFiles& files, const std::string& main
                                std::string& failedPath) {
     if (pageName_.empty())
         Additions(mainPage);
+    StopWorker();
     FlushRows(true);
     FlushTexts(true);
     if (error_ != 0) {

@@ -5,10 +5,14 @@
 #include "engine/page_text_listener.h"
 #include "engine/scratch_file.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +32,8 @@ struct SearchPageTexts {
 // characters of a page's folded text (see text_folding.h), the pages that hold it; the pages'
 // rows; and their texts, to confirm longer terms and to show where they stand.
 //
+// The run's thread only hands each page's lines over; a thread of the builder's own folds them
+// and adds them to the index, so that on a machine with a second core the run hardly waits.
 // Postings are kept in memory until they pass `memoryBudget` bytes, then set aside in a sorted
 // run in a temporary file; the runs are merged when the index is written, so memory stays flat
 // in the number of pages.
@@ -45,7 +51,7 @@ public:
     int Finish(engine::PageFiles& files, const std::string& mainPage,
                std::string& failedPath) override;
 
-    // The number of pages listed so far.
+    // The number of pages listed, once Finish has been called.
     [[nodiscard]] std::uint32_t Pages() const { return pages_; }
     // The search page's and the folder's bare names, once Additions has been asked.
     [[nodiscard]] const std::string& SearchPageName() const { return pageName_; }
@@ -64,6 +70,18 @@ private:
         std::uint64_t size;
     };
 
+    // A page handed to the builder's thread: its lines as told, in the pages' encoding.
+    struct QueuedPage {
+        std::string lines;
+        std::vector<std::size_t> lineEnds;
+        engine::ListedPage row;
+    };
+    // Pages waiting for the builder's thread, at most: the run waits beyond.
+    static constexpr std::size_t kPagesInFlight = 64;
+
+    void Work();
+    void StopWorker();
+    void AddPage(const QueuedPage& page);
     void ToPageText(std::string_view text, std::string& out) const;
     void AddGrams(std::uint32_t page);
     void AddGram(std::uint64_t key, std::uint32_t page);
@@ -80,7 +98,16 @@ private:
     std::string pageName_;
     std::string folderName_;
 
+    // The run's thread.
     bool inPage_ = false;
+    QueuedPage inHand_;
+    // Between the threads.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<QueuedPage> queue_;
+    bool finishing_ = false;
+    std::thread worker_;
+    // The builder's thread, and Finish after it has ended.
     std::string text_;           // the page in hand's text as shown, UTF-8, lines joined by LF
     std::u32string folded_;      // and folded
     mutable std::string line_;   // scratch
