@@ -7,6 +7,10 @@
     var PER_PAGE = 50;
     var SNIPPET_BEFORE = 30;
     var SNIPPET_LENGTH = 100;
+    // Texts files a search loads to count its pages once the results asked for are drawn. A
+    // term that nearly every page holds would otherwise load every text of the archive; the
+    // reader may ask for the whole count.
+    var COUNT_FILES = 48;
 
     var form = document.getElementById("qs-form");
     var box = document.getElementById("qs-query");
@@ -26,7 +30,11 @@
         if (!params.has("q"))
             params = new URLSearchParams(location.search.slice(1));
         var start = parseInt(params.get("s") || "0", 10);
-        return { query: params.get("q") || "", start: isFinite(start) && start > 0 ? start : 0 };
+        return {
+            query: params.get("q") || "",
+            start: isFinite(start) && start > 0 ? start : 0,
+            all: params.get("all") === "1",
+        };
     }
 
     function addressOf(query, start) {
@@ -95,14 +103,15 @@
         return terms.every(function (t) { return folded.indexOf(t) >= 0; });
     }
 
-    // Confirms `pages` in order, a texts file at a time; calls back with the running list.
-    function confirmAll(pages, terms, number, onProgress) {
+    // Confirms `pages` in order, a texts file at a time; calls back with the running list and
+    // how many candidates are left, until none are or `mayGoOn()` says to stop.
+    function confirmAll(pages, terms, number, onProgress, mayGoOn) {
         var found = [];
         var k = 0;
         function step() {
             if (number !== searchNumber)
                 return Promise.resolve(null);
-            if (k >= pages.length)
+            if (k >= pages.length || !mayGoOn())
                 return Promise.resolve(found);
             var file = QS.textsFileOf(pages[k]);
             return QS.load("t" + file).then(function (texts) {
@@ -112,7 +121,7 @@
                         found.push(pages[k]);
                     k++;
                 }
-                onProgress(found, k >= pages.length);
+                onProgress(found, pages.length - k);
                 return step();
             });
         }
@@ -174,8 +183,29 @@
         return li;
     }
 
-    function countText(count, done) {
-        return count + " 件" + (done ? "見つかりました。" : "以上見つかりました（確かめています）。");
+    function countText(count, left, stopped) {
+        if (left === 0)
+            return count + " 件見つかりました。";
+        if (!stopped)
+            return count + " 件以上見つかりました（確かめています）。";
+        return count + " 件以上見つかりました。ほかに、まだ確かめていない候補が " + left + " 件あります。";
+    }
+
+    // The status from what `counted()` tells.
+    function showCount(count, query, start) {
+        if (count.count === 0 && count.left === 0) {
+            setStatus("見つかりませんでした。", "done");
+            return;
+        }
+        setStatus(countText(count.count, count.left, count.stopped),
+                  count.left === 0 || count.stopped ? "done" : "drawn");
+        if (count.stopped && count.left > 0) {
+            var all = document.createElement("a");
+            all.href = "#" + addressOf(query, start) + "&all=1";
+            all.textContent = "すべて確かめる";
+            status.appendChild(document.createTextNode(" "));
+            status.appendChild(all);
+        }
     }
 
     // Draws the results from `start` of `found`; `counted()` tells how many pages hold the
@@ -207,16 +237,12 @@
                 next.textContent = "次の " + PER_PAGE + " 件";
                 more.appendChild(next);
             }
-            var count = counted();
-            if (count.count === 0 && count.done)
-                setStatus("見つかりませんでした。", "done");
-            else
-                setStatus(countText(count.count, count.done), count.done ? "done" : "drawn");
+            showCount(counted(), query, start);
             performance.mark("qs-drawn-" + number);
         });
     }
 
-    function search(query, start) {
+    function search(query, start, all) {
         var number = ++searchNumber;
         performance.mark("qs-start-" + number);
         var terms = QS.parseQuery(query);
@@ -231,23 +257,36 @@
             if (number !== searchNumber)
                 return;
             if (!c.confirm) {
-                return draw(c.pages, function () { return { count: c.pages.length, done: true }; },
+                return draw(c.pages, function () { return { count: c.pages.length, left: 0 }; },
                             query, terms, start, number);
             }
             // Results are drawn as soon as the page asked for is full; confirming goes on
             // for the number.
-            var latest = { count: 0, done: false };
+            var latest = { count: 0, left: c.pages.length, stopped: false };
             var drawing = null;
-            return confirmAll(c.pages, terms, number, function (found, done) {
-                latest = { count: found.length, done: done };
-                if (!drawing && (found.length >= start + PER_PAGE + 1 || done)) {
+            var filesAfter = 0;
+            var mayGoOn = function () {
+                if (drawing && !all && ++filesAfter > COUNT_FILES) {
+                    latest.stopped = true;
+                    return false;
+                }
+                return true;
+            };
+            return confirmAll(c.pages, terms, number, function (found, left) {
+                latest = { count: found.length, left: left, stopped: false };
+                if (!drawing && (found.length >= start + PER_PAGE + 1 || left === 0)) {
                     drawing = draw(found.slice(), function () { return latest; }, query, terms,
                                    start, number);
                 } else if (drawing && number === searchNumber &&
                            document.body.getAttribute("data-state") !== "busy") {
-                    setStatus(countText(found.length, done), done ? "done" : "drawn");
+                    showCount(latest, query, start);
                 }
-            }).then(function () { return drawing; });
+            }, mayGoOn).then(function () {
+                if (drawing && latest.stopped && number === searchNumber &&
+                    document.body.getAttribute("data-state") !== "busy")
+                    showCount(latest, query, start);
+                return drawing;
+            });
         }).catch(function (error) {
             if (number === searchNumber)
                 setStatus("検索できませんでした: " + error.message, "error");
@@ -257,14 +296,14 @@
     function fromHash() {
         var a = fromAddress();
         box.value = a.query;
-        search(a.query, a.start);
+        search(a.query, a.start, a.all);
     }
 
     form.addEventListener("submit", function (event) {
         event.preventDefault();
         var hash = "#" + addressOf(box.value, 0);
         if (location.hash === hash)
-            search(box.value, 0);
+            search(box.value, 0, false);
         else
             location.hash = hash;
     });
