@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 #include <cerrno>
 #include <cstring>
 
@@ -283,8 +284,16 @@ void SearchIndexBuilder::Work() {
         queue_.pop_front();
         lock.unlock();
         changed_.notify_all();
-        if (error_ == 0)
+        if (error_ != 0)
+            continue;
+        // Nothing thrown may leave the builder's thread; the run learns of it from Finish.
+        try {
             AddPage(page);
+        } catch (const std::bad_alloc&) {
+            error_ = ENOMEM;
+        } catch (...) {
+            error_ = EIO;
+        }
     }
 }
 

@@ -54,9 +54,11 @@ engine::PageAdditions PageAdditionsFor(engine::PageEncoding pages, const std::st
     additions.navigationStart = FormStart(href, "qs-nav");
     additions.navigationItem = BoxControls(texts, pages, "16");
     additions.navigationEnd = "</FORM>";
+    // The scripts are UTF-8 whatever the pages' encoding.
     additions.listedPageEnd = "<SCRIPT SRC=\"" + engine::PageHref(folder + "/fold.js", pages) +
-                              "\"></SCRIPT><SCRIPT SRC=\"" +
-                              engine::PageHref(folder + "/mark.js", pages) + "\"></SCRIPT>";
+                              "\" CHARSET=\"UTF-8\"></SCRIPT><SCRIPT SRC=\"" +
+                              engine::PageHref(folder + "/mark.js", pages) +
+                              "\" CHARSET=\"UTF-8\"></SCRIPT>";
     return additions;
 }
 
