@@ -56,8 +56,8 @@ void NoteShownLine(RunContext& run, std::initializer_list<std::string_view> part
 ListedPage ListedRow(const RunContext& run, std::string_view name, const CaptureState& capture) {
     ListedPage row;
     row.name = name;
-    row.subject = capture.Subject.empty() && !run.settings.MailMode ? capture.FirstLine
-                                                                    : capture.Subject;
+    row.subject =
+        capture.Subject.empty() && !run.settings.MailMode ? capture.FirstLine : capture.Subject;
     row.sender = capture.Sender;
     row.date = capture.Date;
     return row;

@@ -11,10 +11,10 @@
 #include "search/text_packing.h"
 
 #include <algorithm>
-#include <mutex>
-#include <new>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <new>
 
 namespace quorvane::search {
 namespace {
@@ -55,10 +55,10 @@ char32_t Reference(std::string_view text, std::size_t at, std::size_t& length) {
     const std::size_t digits = i;
     for (; i < rest.size() && i - digits < 8; ++i) {
         const char c = rest[i];
-        int digit = c >= '0' && c <= '9'             ? c - '0'
+        int digit = c >= '0' && c <= '9'          ? c - '0'
                     : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
                     : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                   : -1;
+                                                  : -1;
         if (digit < 0)
             break;
         value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
@@ -502,8 +502,8 @@ int SearchIndexBuilder::WriteBuckets(engine::PageFiles& files, const std::string
         for (auto& [key, list] : postings_) {
             Entry e;
             e.key = key;
-            e.hash = GramHash(static_cast<char32_t>(key >> 21),
-                              static_cast<char32_t>(key & 0x1FFFFF));
+            e.hash =
+                GramHash(static_cast<char32_t>(key >> 21), static_cast<char32_t>(key & 0x1FFFFF));
             e.count = list.count;
             e.data = std::move(list.data);
             entries.push_back(std::move(e));

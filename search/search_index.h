@@ -20,9 +20,9 @@ namespace quorvane::search {
 
 // How the search of an archive looks to its reader.
 struct SearchPageTexts {
-    std::string title = "検索";         // the search page's title and the boxes' label
-    std::string button = "検索";        // the button beside a box
-    std::string indexCaption = "目次";  // the link back to the index page
+    std::string title = "検索";        // the search page's title and the boxes' label
+    std::string button = "検索";       // the button beside a box
+    std::string indexCaption = "目次"; // the link back to the index page
 };
 
 // Builds the search of one run from what its listed pages show, and writes it beside the main
@@ -89,8 +89,8 @@ private:
     void FlushTexts(bool last);
     int Store(std::string name, const std::string& content);
     int SpillRun();
-    int WriteBuckets(engine::PageFiles& files, const std::string& folder,
-                     std::string& failedPath, std::uint32_t& bucketBits);
+    int WriteBuckets(engine::PageFiles& files, const std::string& folder, std::string& failedPath,
+                     std::uint32_t& bucketBits);
 
     const engine::PageEncoding encoding_;
     const SearchPageTexts texts_;
@@ -108,9 +108,9 @@ private:
     bool finishing_ = false;
     std::thread worker_;
     // The builder's thread, and Finish after it has ended.
-    std::string text_;           // the page in hand's text as shown, UTF-8, lines joined by LF
-    std::u32string folded_;      // and folded
-    mutable std::string line_;   // scratch
+    std::string text_;         // the page in hand's text as shown, UTF-8, lines joined by LF
+    std::u32string folded_;    // and folded
+    mutable std::string line_; // scratch
     struct CacheSlot {
         std::uint64_t key = ~std::uint64_t(0);
         Postings* list = nullptr;
@@ -120,15 +120,15 @@ private:
     std::uint32_t pages_ = 0;
 
     std::unordered_map<std::uint64_t, Postings> postings_;
-    std::size_t postingsBytes_ = 0;  // an estimate of what postings_ takes
+    std::size_t postingsBytes_ = 0; // an estimate of what postings_ takes
     std::uint64_t totalPostingBytes_ = 0;
-    std::uint64_t totalKeys_ = 0;    // counted over runs, so an over-count when keys repeat
+    std::uint64_t totalKeys_ = 0; // counted over runs, so an over-count when keys repeat
     struct Run {
         std::unique_ptr<engine::ScratchFile> file;
     };
     std::vector<Run> runs_;
 
-    std::string rows_;   // the rows of the rows file in hand
+    std::string rows_; // the rows of the rows file in hand
     std::uint32_t rowsInChunk_ = 0;
     std::vector<std::string> textsChunk_; // the pages of the texts file in hand
     std::size_t textsChunkBytes_ = 0;

@@ -12,11 +12,21 @@ std::string PageText(std::string_view utf8, engine::PageEncoding pages) {
     std::string escaped;
     for (char c : utf8) {
         switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += c; break;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += c;
+            break;
         }
     }
     return engine::EncodeForPage(escaped, pages);
@@ -49,8 +59,8 @@ engine::PageAdditions PageAdditionsFor(engine::PageEncoding pages, const std::st
                                        const std::string& folder, const SearchPageTexts& texts) {
     const std::string href = engine::PageHref(searchPage, pages);
     engine::PageAdditions additions;
-    additions.indexLine = FormStart(href, "qs-box") + "<P>" + BoxControls(texts, pages, "24") +
-                          "</P></FORM>";
+    additions.indexLine =
+        FormStart(href, "qs-box") + "<P>" + BoxControls(texts, pages, "24") + "</P></FORM>";
     additions.navigationStart = FormStart(href, "qs-nav");
     additions.navigationItem = BoxControls(texts, pages, "16");
     additions.navigationEnd = "</FORM>";
@@ -67,8 +77,8 @@ std::string SearchPageHtml(std::string_view indexPage, const std::string& folder
     using engine::PageEncoding;
     const std::string title = PageText(texts.title, PageEncoding::Utf8);
     auto script = [&folder](std::string_view name) {
-        return "<script src=\"" + engine::PageHref(folder + "/" + std::string(name),
-                                                   PageEncoding::Utf8) +
+        return "<script src=\"" +
+               engine::PageHref(folder + "/" + std::string(name), PageEncoding::Utf8) +
                "\"></script>\n";
     };
     std::string page = "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"UTF-8\">\n"

@@ -87,8 +87,7 @@ char32_t Next(std::string_view text, std::size_t& i) {
 bool IsClusterMark(char32_t c) {
     return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
            (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
-           (c >= 0xFE20 && c <= 0xFE2F) || c == 0x3099 || c == 0x309A || c == 0xFF9E ||
-           c == 0xFF9F;
+           (c >= 0xFE20 && c <= 0xFE2F) || c == 0x3099 || c == 0x309A || c == 0xFF9E || c == 0xFF9F;
 }
 
 void AppendFolded(std::string_view utf8, std::u32string& out) {
@@ -97,12 +96,10 @@ void AppendFolded(std::string_view utf8, std::u32string& out) {
         const std::size_t start = i;
         const char32_t c = Next(utf8, i);
         // Fast paths for a character with no mark after it.
-        const bool alone =
-            i == utf8.size() || static_cast<unsigned char>(utf8[i]) < 0xC0 ||
-            [&] {
-                std::size_t j = i;
-                return !IsClusterMark(Next(utf8, j));
-            }();
+        const bool alone = i == utf8.size() || static_cast<unsigned char>(utf8[i]) < 0xC0 || [&] {
+            std::size_t j = i;
+            return !IsClusterMark(Next(utf8, j));
+        }();
         if (alone) {
             if (c < 0x80) {
                 if (c >= 'A' && c <= 'Z')

@@ -45,8 +45,12 @@ std::size_t Utf8Bytes(char16_t u) {
     return u < 0x80 ? 1 : u < 0x800 ? 2 : (u >= 0xD800 && u <= 0xDFFF) ? 2 : 3;
 }
 
-bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsHigh(char16_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLow(char16_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 void AppendUnits(const std::u16string& units, std::size_t from, std::size_t to, std::string& out) {
     for (std::size_t i = from; i < to; ++i) {
@@ -74,7 +78,8 @@ std::size_t NumberLength(std::uint64_t value) {
 
 std::uint32_t HashAt(const std::u16string& units, std::size_t i) {
     return (static_cast<std::uint32_t>(units[i]) * 0x9E3779B1u ^ units[i + 1] * 0x85EBCA77u ^
-            units[i + 2]) >> 17;
+            units[i + 2]) >>
+           17;
 }
 
 } // namespace
@@ -119,7 +124,8 @@ std::string PackTexts(const std::vector<std::string>& pages) {
                 const std::size_t distance = i - from;
                 const std::ptrdiff_t saving =
                     static_cast<std::ptrdiff_t>(lastBytes) -
-                    static_cast<std::ptrdiff_t>(3 + NumberLength(distance) + NumberLength(lastGood));
+                    static_cast<std::ptrdiff_t>(3 + NumberLength(distance) +
+                                                NumberLength(lastGood));
                 if (saving > bestSaving) {
                     bestSaving = saving;
                     bestLength = lastGood;

@@ -19,8 +19,8 @@ public:
     void BeginPage(std::string_view name) override { log.push_back("begin " + std::string(name)); }
     void AddText(std::string_view text) override { log.push_back("text " + Utf8(text)); }
     void EndPage(const engine::ListedPage& row) override {
-        log.push_back("end " + row.name + " [" + Utf8(row.subject) + "|" + Utf8(row.sender) +
-                      "|" + Utf8(row.date) + "]");
+        log.push_back("end " + row.name + " [" + Utf8(row.subject) + "|" + Utf8(row.sender) + "|" +
+                      Utf8(row.date) + "]");
     }
     void DropPage() override { log.push_back("drop"); }
     int Finish(engine::PageFiles&, const std::string& mainPage, std::string& failedPath) override {
@@ -64,14 +64,13 @@ protected:
 // Marker lines are dropped (SepLineDel), so a page without a subject is listed by its first line.
 TEST_F(PageTextsTest, SplitTextTellsEachChildPageItsShownLinesAndRow) {
     settings.FileList = {Input("a.txt", {"intro before the first marker", "Message: 1",
-                                         "Subject: 最初", "Received: skipped", "To: 山田",
-                                         "", "a <b> line", "Message: 2", "----", "second"})};
+                                         "Subject: 最初", "Received: skipped", "To: 山田", "",
+                                         "a <b> line", "Message: 2", "----", "second"})};
     ASSERT_EQ(Run(environment).outcome, engine::RunOutcome::Succeeded);
     EXPECT_EQ(listener.log,
-              (Lines{"begin Chil0000.htm", "text Subject: 最初", "text To: 山田",
-                     "text a <b> line", "end Chil0000.htm [ 最初| 山田|]",
-                     "begin Chil0001.htm", "text second", "end Chil0001.htm [second||]",
-                     "finish out.htm"}));
+              (Lines{"begin Chil0000.htm", "text Subject: 最初", "text To: 山田", "text a <b> line",
+                     "end Chil0000.htm [ 最初| 山田|]", "begin Chil0001.htm", "text second",
+                     "end Chil0001.htm [second||]", "finish out.htm"}));
 }
 
 TEST_F(PageTextsTest, IndexModeListsFilePagesAndTheChildPagesOfASplitOne) {
@@ -80,10 +79,9 @@ TEST_F(PageTextsTest, IndexModeListsFilePagesAndTheChildPagesOfASplitOne) {
                          Input("two.txt", {"before", "Message: x", "inside"})};
     ASSERT_EQ(Run(environment).outcome, engine::RunOutcome::Succeeded);
     EXPECT_EQ(listener.log,
-              (Lines{"begin one.htm", "text Subject: plain", "text text",
-                     "end one.htm [ plain||]", "begin two.htm", "text before",
-                     "end two.htm [before||]", "begin Chil0000.htm", "text inside",
-                     "end Chil0000.htm [inside||]", "finish out.htm"}));
+              (Lines{"begin one.htm", "text Subject: plain", "text text", "end one.htm [ plain||]",
+                     "begin two.htm", "text before", "end two.htm [before||]", "begin Chil0000.htm",
+                     "text inside", "end Chil0000.htm [inside||]", "finish out.htm"}));
 }
 
 TEST_F(PageTextsTest, WithoutAnIndexNothingIsListed) {
@@ -133,10 +131,10 @@ protected:
 TEST_F(MailPageTextsTest, HeaderLinesAttachmentsAndNoticesAreToldWithAddressesHidden) {
     settings.HideAddresses = true;
     settings.SaveAttachments = false;
-    settings.FileList = {Mail("a.mbox", {Message("件名", "Taro <taro@example.jp>", "2026-01-02"),
-                                         BodyLine("mail me at taro@example.jp"),
-                                         Attachment("a.txt", "text/plain", "xyz"),
-                                         Notice("a notice")})};
+    settings.FileList = {
+        Mail("a.mbox", {Message("件名", "Taro <taro@example.jp>", "2026-01-02"),
+                        BodyLine("mail me at taro@example.jp"),
+                        Attachment("a.txt", "text/plain", "xyz"), Notice("a notice")})};
     ASSERT_EQ(RunMail().outcome, engine::RunOutcome::Succeeded);
     ASSERT_GE(listener.log.size(), 7u);
     EXPECT_EQ(listener.log[0], "begin Chil0000.htm");

@@ -63,7 +63,8 @@ std::vector<std::string> JsStrings(const std::string& script) {
             }
             const char e = script.at(++i);
             if (e == 'u') {
-                char32_t c = static_cast<char32_t>(std::stoul(script.substr(i + 1, 4), nullptr, 16));
+                char32_t c =
+                    static_cast<char32_t>(std::stoul(script.substr(i + 1, 4), nullptr, 16));
                 engine::AppendUtf8(c, s);
                 i += 4;
             } else {
@@ -85,7 +86,8 @@ IndexReader::IndexReader(const std::filesystem::path& folder) {
     pages_ = static_cast<std::uint32_t>(std::stoul(m[1]));
     bucketBits_ = static_cast<std::uint32_t>(std::stoul(m[2]));
     for (std::uint32_t r = 0; r * search::kRowsPerFile < pages_; ++r) {
-        std::vector<std::string> fields = JsStrings(ReadAll(folder / ("r" + std::to_string(r) + ".js")));
+        std::vector<std::string> fields =
+            JsStrings(ReadAll(folder / ("r" + std::to_string(r) + ".js")));
         for (std::size_t k = 0; k + 3 < fields.size(); k += 4)
             rows_.push_back({fields[k], fields[k + 1], fields[k + 2], fields[k + 3]});
     }
@@ -163,7 +165,8 @@ std::uint64_t IndexReader::BucketBytes(const std::vector<std::u32string>& terms)
     std::vector<std::uint32_t> files;
     for (const std::u32string& term : terms) {
         for (std::size_t i = 0; i < std::max<std::size_t>(term.size(), 2) - 1; ++i) {
-            const std::uint32_t hash = search::GramHash(term[i], term.size() == 1 ? 0 : term[i + 1]);
+            const std::uint32_t hash =
+                search::GramHash(term[i], term.size() == 1 ? 0 : term[i + 1]);
             files.push_back(bucketBits_ == 0 ? 0 : hash >> (32 - bucketBits_));
         }
     }

@@ -37,7 +37,10 @@ TEST(TextFolding, VariantsOfACharacterMeetAndKanaStayApart) {
         {"case folding beyond lower case", "Straße ΣΑΣ", "strasse σασ"},
         {"hiragana and katakana stay distinct", "ひらがなカタカナ", "ひらがなカタカナ"},
         {"ideographic space is a blank, a tab too", "a\u3000b\tc", "a b c"},
-        {"control characters go", "a\x01\x7F" "b\nc", "abc"},
+        {"control characters go",
+         "a\x01\x7F"
+         "b\nc",
+         "abc"},
         {"mail marks fold to ASCII", "Ｅ－ｍａｉｌ＠", "e-mail@"},
     };
     for (const auto& c : cases) {
@@ -56,7 +59,8 @@ TEST(JsText, NothingEndsTheStringOrTheScript) {
         {"end of script and comment start", "</script><!--", R"("\u003C/script>\u003C!--")"},
         {"line and paragraph separators", "\u2028\u2029", R"("\u2028\u2029")"},
         {"NUL and other controls", std::string("a\0b\n", 4), R"("a\u0000b\u000A")"},
-        {"an encoded surrogate and a stray byte", "\xED\xA0\x80z\xFF", R"("\uFFFD\uFFFD\uFFFDz\uFFFD")"},
+        {"an encoded surrogate and a stray byte", "\xED\xA0\x80z\xFF",
+         R"("\uFFFD\uFFFD\uFFFDz\uFFFD")"},
         {"Japanese stays as it is", "日本語", "\"日本語\""},
     };
     for (const auto& c : cases) {
@@ -71,8 +75,7 @@ TEST(TextPacking, RepeatsComeBackAsTheyWere) {
     const std::vector<std::vector<std::string>> cases = {
         {"よろしくお願いします。よろしくお願いします。よろしくお願いします。", "", "x"},
         {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "abcabcabcabcabcabcabc abcabcabcabc"},
-        {"😀😀😀😀😀 😀😀😀",
-         " private use  private use "},
+        {"😀😀😀😀😀 😀😀😀", " private use  private use "},
         {"page one says hello world", "page two says hello world too"},
     };
     for (const auto& pages : cases) {
@@ -126,15 +129,15 @@ protected:
 
 TEST_F(SearchIndexTest, FindsExactlyThePagesThatHoldEveryTerm) {
     Build({
-        {{"東京都庁の話"}, {}},                        // 0
-        {{"エンジンの調子"}, {}},                      // 1
+        {{"東京都庁の話"}, {}},                            // 0
+        {{"エンジンの調子"}, {}},                          // 1
         {{"e-mail を送る", "ＴＯＫＹＯ　ｔｏｗｅｒ"}, {}}, // 2
-        {{"きょうは東京", "都に行く"}, {}},             // 3: a term wrapped across lines
-        {{"京都と東京"}, {}},                          // 4: its pairs, never together
-        {{"ｶﾞｽ会社"}, {}},                             // 5
-        {{"読書 会の案内"}, {}},                       // 6
-        {{"Straße"}, {}},                              // 7
-        {{"x"}, {}},                                   // 8: a page that is one term
+        {{"きょうは東京", "都に行く"}, {}},                // 3: a term wrapped across lines
+        {{"京都と東京"}, {}},                              // 4: its pairs, never together
+        {{"ｶﾞｽ会社"}, {}},                                 // 5
+        {{"読書 会の案内"}, {}},                           // 6
+        {{"Straße"}, {}},                                  // 7
+        {{"x"}, {}},                                       // 8: a page that is one term
     });
     const struct {
         const char* why;
@@ -197,8 +200,12 @@ TEST_F(SearchIndexTest, RunsMergedOnDiskGiveTheSameIndex) {
 
 TEST_F(SearchIndexTest, HostileTextsStayInsideTheirStrings) {
     const std::string hostile[] = {
-        "</script><script>alert(1)</script>", "a \"quoted\" \\ text", "line\u2028sep\u2029",
-        std::string("nul\0here", 8), "\xED\xA0\x80 lone surrogate", "&#xD800; and &#0; and &lt;b&gt;",
+        "</script><script>alert(1)</script>",
+        "a \"quoted\" \\ text",
+        "line\u2028sep\u2029",
+        std::string("nul\0here", 8),
+        "\xED\xA0\x80 lone surrogate",
+        "&#xD800; and &#0; and &lt;b&gt;",
     };
     std::vector<Page> pages;
     for (const std::string& text : hostile)
@@ -207,7 +214,8 @@ TEST_F(SearchIndexTest, HostileTextsStayInsideTheirStrings) {
     for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
         // The index's own files, not the scripts that read them.
         const std::string name = entry.path().filename().string();
-        if (name != "meta.js" && !(name.size() > 3 && std::isdigit(static_cast<unsigned char>(name[1]))))
+        if (name != "meta.js" &&
+            !(name.size() > 3 && std::isdigit(static_cast<unsigned char>(name[1]))))
             continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream s;

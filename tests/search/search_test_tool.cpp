@@ -64,12 +64,13 @@ int Queries(const std::string& folder, int count) {
     std::mt19937 random(7);
     int made = 0;
     const char* fixed[] = {"ＯＫ", "お知らせ 会議室", "\"読書会 の\"", "ﾀｶﾅ", "存在しない語",
-                           "MAIL", "x < y", "A&B", "①", "http"};
+                           "MAIL", "x < y",           "A&B",           "①",   "http"};
     for (const char* query : fixed)
         if (made++ < count)
             std::cout << query << '\n';
     while (made < count && reader.Pages() > 0) {
-        const std::string& text = reader.TextOf(static_cast<std::uint32_t>(random() % reader.Pages()));
+        const std::string& text =
+            reader.TextOf(static_cast<std::uint32_t>(random() % reader.Pages()));
         std::u32string chars;
         for (std::size_t i = 0; i < text.size();) {
             char32_t c;
@@ -100,7 +101,8 @@ int Reference(const std::string& folder) {
         texts.push_back(reader.TextOf(p));
     std::string query;
     while (std::getline(std::cin, query)) {
-        const std::vector<std::uint32_t> pages = quorvane::testing::ScanTexts(texts, quorvane::testing::QueryTerms(query));
+        const std::vector<std::uint32_t> pages =
+            quorvane::testing::ScanTexts(texts, quorvane::testing::QueryTerms(query));
         std::cout << pages.size();
         for (std::size_t k = 0; k < pages.size() && k < 50; ++k)
             std::cout << ' ' << reader.RowOf(pages[k]).name;
