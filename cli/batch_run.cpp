@@ -5,6 +5,7 @@
 #include "cli/terminal_text.h"
 #include "engine/product.h"
 #include "engine/run_conversion.h"
+#include "search/search_index.h"
 #include "settings/batch_settings.h"
 #include "sources/file_text_sources.h"
 
@@ -128,8 +129,10 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
     engine::RunEnvironment environment;
     environment.sources = &texts;
     environment.decodeThreads = options.jobs.value_or(0);
-    engine::RunResult result =
-        engine::RunConversion(SettingsFor(options, std::move(batch.settings)), host, environment);
+    const engine::ConversionSettings settings = SettingsFor(options, std::move(batch.settings));
+    std::unique_ptr<search::SearchIndexBuilder> searchIndex = search::SearchIndexFor(settings);
+    environment.pageTexts = searchIndex.get();
+    engine::RunResult result = engine::RunConversion(settings, host, environment);
     return ExitStatusOf(result, out, err, outIsTerminal);
 }
 

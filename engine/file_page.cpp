@@ -5,6 +5,7 @@
 #include "engine/mail_conversion.h"
 #include "engine/page_framing.h"
 #include "engine/page_paths.h"
+#include "engine/shown_text.h"
 #include "engine/thread_page.h"
 
 namespace quorvane::engine {
@@ -38,6 +39,7 @@ void WriteFilePage(RunContext& run, const std::string& inputPath, std::uint64_t 
         return;
     const std::string title = PageTitleFor(run, inputPath);
     WritePageStart(run, title);
+    BeginListedPage(run, name);
     if (run.threads)
         run.threads->Begin(path, title);
     std::uint64_t rowNumber = 1;
@@ -48,16 +50,19 @@ void WriteFilePage(RunContext& run, const std::string& inputPath, std::uint64_t 
         run.threads->Write(run);
     if (run.Failed())
         return;
+    if (!run.additions.listedPageEnd.empty())
+        run.page.WriteLine(run.additions.listedPageEnd);
     WritePageEnd(run);
     if (!run.page.Finish())
         return;
 
     // A split text's own captures went into its child rows; its row here shows what stood
     // before its first marker line. A mail file is listed by its first message.
-    WriteIndexRow(run, fileNumber, name,
-                  mail         ? text.firstMessage
-                  : text.split ? text.beforeFirstMarker
-                               : run.capture);
+    const CaptureState& row = mail         ? text.firstMessage
+                              : text.split ? text.beforeFirstMarker
+                                           : run.capture;
+    WriteIndexRow(run, fileNumber, name, row);
+    EndListedPage(run, ListedRow(run, name, row));
 }
 
 } // namespace quorvane::engine

@@ -78,6 +78,8 @@ void WriteIndexHeader(RunContext& run, std::string_view threadPage) {
         line += "</P>";
         page.WriteLine(line);
     }
+    if (!run.additions.indexLine.empty())
+        page.WriteLine(run.additions.indexLine);
     page.WriteLine("<UL>");
     if (IsHtml5(run))
         page.WriteLine(kScrollingTableStart);

@@ -1,6 +1,7 @@
 #include "engine/line_conversion.h"
 
 #include "engine/page_encoding.h"
+#include "engine/shown_text.h"
 #include "engine/splitting.h"
 #include "engine/text_links.h"
 #include "engine/text_source.h"
@@ -84,6 +85,8 @@ void ConvertLine(RunContext& run, std::string_view line, std::string_view body, 
         page.Write("<HR NOSHADE SIZE=1><B><I>");
         WriteTextLine(run, page, line);
         page.WriteLine("</I></B><HR NOSHADE SIZE=1>");
+        if (TellsShownText(run))
+            NoteTextLine(run, line);
         if (capturing && capture.Subject.empty())
             capture.Subject.assign(
                 Capped(body.substr(t.SubjectList.Entry(subject).size()), pageCode));
@@ -96,6 +99,8 @@ void ConvertLine(RunContext& run, std::string_view line, std::string_view body, 
     lead();
     WriteTextLine(run, page, line);
     page.EndLine();
+    if (TellsShownText(run))
+        NoteTextLine(run, line);
 }
 
 // Nothing goes before a line of a text.

@@ -24,10 +24,12 @@ std::string RowAnchor(std::uint64_t childNumber) {
 }
 
 std::string ChildNavigationLine(const RunContext& run, const ChildLinks& links) {
-    std::string line = "<P>";
+    const PageAdditions& additions = run.additions;
+    std::string line = additions.navigationStart + "<P>";
+    const std::size_t first = line.size();
     const PageEncoding page = run.settings.PageCode;
-    auto add = [&line](std::string_view href, std::string_view caption) {
-        if (line.size() > 3)
+    auto add = [&line, first](std::string_view href, std::string_view caption) {
+        if (line.size() > first)
             line += " | ";
         AppendLink(line, href, caption);
     };
@@ -38,7 +40,13 @@ std::string ChildNavigationLine(const RunContext& run, const ChildLinks& links) 
         add(PageHref(links.next, page), run.text.NextCaption);
     if (!links.threads.empty())
         add(PageHref(links.threads, page), run.text.ThreadCaption);
-    line += "</P>\r\n";
+    if (!additions.navigationItem.empty()) {
+        line += " | ";
+        line += additions.navigationItem;
+    }
+    line += "</P>";
+    line += additions.navigationEnd;
+    line += "\r\n";
     return line;
 }
 

@@ -69,6 +69,8 @@ RunContext::RunContext(const ConversionSettings& s, ConversionHost& h,
       hidesAddresses(s.MailMode && s.HideAddresses), marksText(s.TextLinks || hidesAddresses),
       sources(environment.sources ? *environment.sources : ByteTextSources()),
       textOptions(TextOptionsFor(s, splitting, environment)), threads(ThreadPageFor(s, splitting)),
+      pageTexts(indexMode || splitting ? environment.pageTexts : nullptr),
+      additions(pageTexts ? pageTexts->Additions(s.OutFile) : PageAdditions()),
       localTime_(environment.localTime) {
     for (const std::string& file : FilesReadBy(settings))
         files.AddRead(file);

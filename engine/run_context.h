@@ -7,6 +7,7 @@
 #include "engine/file_identity.h"
 #include "engine/output_folder.h"
 #include "engine/page_list.h"
+#include "engine/page_text_listener.h"
 #include "engine/page_writer.h"
 #include "engine/run_environment.h"
 #include "engine/run_failure.h"
@@ -74,6 +75,13 @@ public:
     // The thread page of the index page in hand: mail mode with splitting and ThreadIndex on;
     // nullptr otherwise.
     const std::unique_ptr<ThreadPage> threads;
+    // Told what the listed pages show: only a run that writes an index lists pages.
+    PageTextListener* const pageTexts;
+    // What the listener has the pages carry; empty without one.
+    const PageAdditions additions;
+    bool listedPageInHand = false; // the listener has been told of a page not yet ended
+    bool listedPageShowsText = false; // and of some text on it
+    std::string shownScratch;      // a shown line put together for the listener
 
 private:
     std::function<std::tm()> localTime_;

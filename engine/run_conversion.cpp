@@ -11,6 +11,7 @@
 #include "engine/run_checks.h"
 #include "engine/run_context.h"
 #include "engine/run_messages.h"
+#include "engine/shown_text.h"
 #include "engine/thread_page.h"
 
 #include <algorithm>
@@ -135,6 +136,15 @@ void WritePages(RunContext& run) {
         WriteIndexEnd(run);
     if (!run.Failed())
         WritePageEnd(run);
+    // What was built from the listed pages is written before the main page is put in place,
+    // so that a run that cannot write it leaves the main page as it was.
+    if (run.pageTexts && !run.Failed()) {
+        std::string failedPath;
+        if (int error = run.pageTexts->Finish(run.pageFiles, run.settings.OutFile, failedPath))
+            run.failure.Record(RunFailure::Kind::Write, failedPath, error);
+    }
+    if (run.Failed())
+        DropListedPage(run);
     run.page.Finish();
 }
 

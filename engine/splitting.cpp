@@ -5,6 +5,7 @@
 #include "engine/page_framing.h"
 #include "engine/page_links.h"
 #include "engine/page_paths.h"
+#include "engine/shown_text.h"
 #include "engine/thread_page.h"
 
 namespace quorvane::engine {
@@ -23,10 +24,13 @@ void CloseChildPage(RunContext& run, SplitState& state, std::uint64_t& rowNumber
         run.page.Write(line);
         run.page.InsertAt(state.linksAt, line);
     }
+    if (!run.additions.listedPageEnd.empty())
+        run.page.WriteLine(run.additions.listedPageEnd);
     WritePageEnd(run);
     run.page.Finish();
     WriteIndexRow(run, rowNumber, state.childName, run.capture,
                   links ? RowAnchor(state.childNumber) : std::string());
+    EndListedPage(run, ListedRow(run, state.childName, run.capture));
     run.capture.Clear();
     ++rowNumber;
 }
@@ -77,6 +81,12 @@ bool SplitAtMarker(RunContext& run, SplitState& state, std::uint64_t& rowNumber)
         state.beforeFirstMarker = run.capture;
         run.capture.Clear();
         state.split = true;
+        // A file page whose text is split is listed for what stands before the first marker,
+        // when anything does: a mail file's page is only the index of its messages.
+        if (run.listedPageShowsText)
+            EndListedPage(run, ListedRow(run, NameOf(state.indexPage), state.beforeFirstMarker));
+        else
+            DropListedPage(run);
     }
     if (run.Failed())
         return false;
@@ -105,6 +115,7 @@ bool SplitAtMarker(RunContext& run, SplitState& state, std::uint64_t& rowNumber)
     else
         WritePageStart(run, state.title);
     state.linksAt = run.page.Position();
+    BeginListedPage(run, state.childName);
     if (state.preBlocks)
         run.page.WriteLine("<PRE>");
     if (run.threads)

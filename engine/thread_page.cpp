@@ -80,6 +80,8 @@ void ThreadPage::Write(RunContext& run) {
     page.Write("<H2>");
     page.Write(run.text.ThreadCaption);
     page.WriteLine("</H2>");
+    if (!run.additions.indexLine.empty())
+        page.WriteLine(run.additions.indexLine);
 
     // A reply's list stands inside the item of the message it answers.
     page.WriteLine("<UL>");

@@ -4,6 +4,7 @@
 #include "ui/main_window.h"
 
 #include "engine/run_conversion.h"
+#include "search/search_index.h"
 #include "settings/extension_settings.h"
 #include "settings/record_fields.h"
 #include "sources/file_text_sources.h"
@@ -89,7 +90,10 @@ void MainWindow::RunExec() {
     sources::FileTextSources texts;
     engine::RunEnvironment environment;
     environment.sources = &texts;
-    engine::RunResult result = engine::RunConversion(CurrentSettings(), *runHost_, environment);
+    const engine::ConversionSettings settings = CurrentSettings();
+    std::unique_ptr<search::SearchIndexBuilder> searchIndex = search::SearchIndexFor(settings);
+    environment.pageTexts = searchIndex.get();
+    engine::RunResult result = engine::RunConversion(settings, *runHost_, environment);
     // A failed run keeps the list of the pages it did write.
     if (result.outcome != engine::RunOutcome::Refused)
         runHost_->RecordWrittenPages(result.OutFileList);

@@ -1,0 +1,317 @@
+// The search page: reads the query from the address ("#q=", or "?q=" as the pages' search
+// boxes send it), finds the pages that hold every term, and lists them in index order, 50 at a
+// time, each with its subject linked, its sender, its date and a snippet with the hits marked.
+"use strict";
+
+(function () {
+    var PER_PAGE = 50;
+    var SNIPPET_BEFORE = 30;
+    var SNIPPET_LENGTH = 100;
+    // Texts files a search loads to count its pages once the results asked for are drawn. A
+    // term that nearly every page holds would otherwise load every text of the archive; the
+    // reader may ask for the whole count.
+    var COUNT_FILES = 48;
+
+    var form = document.getElementById("qs-form");
+    var box = document.getElementById("qs-query");
+    var status = document.getElementById("qs-status");
+    var list = document.getElementById("qs-results");
+    var more = document.getElementById("qs-more");
+    var searchNumber = 0; // a newer search makes an older one stop drawing
+
+    function setStatus(text, state) {
+        status.textContent = text;
+        document.body.setAttribute("data-state", state);
+    }
+
+    // The query and the first result shown, from the address.
+    function fromAddress() {
+        var params = new URLSearchParams(location.hash.slice(1));
+        if (!params.has("q"))
+            params = new URLSearchParams(location.search.slice(1));
+        var start = parseInt(params.get("s") || "0", 10);
+        return {
+            query: params.get("q") || "",
+            start: isFinite(start) && start > 0 ? start : 0,
+            all: params.get("all") === "1",
+        };
+    }
+
+    function addressOf(query, start) {
+        var hash = "q=" + encodeURIComponent(query);
+        if (start > 0)
+            hash += "&s=" + start;
+        return hash;
+    }
+
+    // The pairs (or the single character) whose lists hold every page that holds `term`.
+    function gramsOf(term) {
+        var cps = Array.from(term, function (ch) { return ch.codePointAt(0); });
+        if (cps.length === 1)
+            return [[cps[0], 0]];
+        var seen = new Set();
+        var grams = [];
+        for (var k = 0; k + 1 < cps.length; k++) {
+            var key = cps[k] * 0x200000 + cps[k + 1];
+            if (!seen.has(key)) {
+                seen.add(key);
+                grams.push([cps[k], cps[k + 1]]);
+            }
+        }
+        return grams;
+    }
+
+    function intersect(a, b) {
+        var out = [];
+        var i = 0;
+        var j = 0;
+        while (i < a.length && j < b.length) {
+            if (a[i] < b[j])
+                i++;
+            else if (a[i] > b[j])
+                j++;
+            else {
+                out.push(a[i]);
+                i++;
+                j++;
+            }
+        }
+        return out;
+    }
+
+    // The candidate pages of `terms`, ascending, and whether each must still be confirmed in
+    // its text: a pair's list is exact for a term of one or two characters, but a longer term
+    // needs its pairs side by side, which only the text tells.
+    function candidates(terms) {
+        var grams = [];
+        for (var term of terms)
+            grams = grams.concat(gramsOf(term));
+        return QS.gramLists(grams).then(function (lists) {
+            if (lists.some(function (l) { return l === null; }))
+                return { pages: [], confirm: false };
+            lists.sort(function (a, b) { return a.count - b.count; });
+            var pages = Array.from(QS.decodeList(lists[0]));
+            for (var k = 1; k < lists.length && pages.length > 0; k++)
+                pages = intersect(pages, QS.decodeList(lists[k]));
+            var confirm = terms.some(function (t) { return Array.from(t).length > 2; });
+            return { pages: pages, confirm: confirm };
+        });
+    }
+
+    function holdsAll(text, terms) {
+        var folded = QS.fold(text.replace(/\n/g, ""));
+        return terms.every(function (t) { return folded.indexOf(t) >= 0; });
+    }
+
+    // Confirms `pages` in order, a texts file at a time; calls back with the running list and
+    // how many candidates are left, until none are or `mayGoOn()` says to stop.
+    function confirmAll(pages, terms, number, onProgress, mayGoOn) {
+        var found = [];
+        var k = 0;
+        function step() {
+            if (number !== searchNumber)
+                return Promise.resolve(null);
+            if (k >= pages.length || !mayGoOn())
+                return Promise.resolve(found);
+            var file = QS.textsFileOf(pages[k]);
+            return QS.load("t" + file).then(function (texts) {
+                var first = QS.index.meta.textStarts[file];
+                while (k < pages.length && QS.textsFileOf(pages[k]) === file) {
+                    if (holdsAll(texts[pages[k] - first], terms))
+                        found.push(pages[k]);
+                    k++;
+                }
+                onProgress(found, pages.length - k);
+                return step();
+            });
+        }
+        return step();
+    }
+
+    // Appends `text` to `parent`, every stretch of `hits` (folded positions) in <mark>.
+    function appendMarked(parent, text, from, to, hits, mapped) {
+        var at = from;
+        for (var hit of hits) {
+            var start = Math.max(mapped.from[hit[0]], from);
+            var end = Math.min(mapped.to[hit[1] - 1], to);
+            if (end <= start || start < at)
+                continue;
+            parent.appendChild(document.createTextNode(text.slice(at, start)));
+            var mark = document.createElement("mark");
+            mark.textContent = text.slice(start, end);
+            parent.appendChild(mark);
+            at = end;
+        }
+        parent.appendChild(document.createTextNode(text.slice(at, to)));
+    }
+
+    // About 100 characters around the first hit, the hits marked; line breaks show as blanks.
+    function snippet(text, terms) {
+        var shown = text.replace(/\n/g, " ");
+        var mapped = QS.fold(text, true);
+        var hits = QS.findHits(mapped.text, terms);
+        var p = document.createElement("p");
+        p.className = "qs-snippet";
+        if (hits.length === 0) {
+            p.textContent = shown.slice(0, SNIPPET_LENGTH);
+            return p;
+        }
+        var first = mapped.from[hits[0][0]];
+        var from = Math.max(0, first - SNIPPET_BEFORE);
+        var to = Math.min(shown.length, from + SNIPPET_LENGTH);
+        if (from > 0)
+            p.appendChild(document.createTextNode("…"));
+        appendMarked(p, shown, from, to, hits, mapped);
+        if (to < shown.length)
+            p.appendChild(document.createTextNode("…"));
+        return p;
+    }
+
+    function resultItem(page, row, text, query, terms) {
+        var li = document.createElement("li");
+        li.setAttribute("data-page", String(page));
+        var link = document.createElement("a");
+        link.href = encodeURIComponent(row[0]) + "#" + addressOf(query, 0);
+        link.textContent = row[1] || row[0];
+        li.appendChild(link);
+        var meta = document.createElement("span");
+        meta.className = "qs-meta";
+        meta.textContent = [row[2], row[3]].filter(function (s) { return s; }).join(" / ");
+        li.appendChild(document.createTextNode(" "));
+        li.appendChild(meta);
+        li.appendChild(snippet(text, terms));
+        return li;
+    }
+
+    function countText(count, left, stopped) {
+        if (left === 0)
+            return count + " 件見つかりました。";
+        if (!stopped)
+            return count + " 件以上見つかりました（確かめています）。";
+        return count + " 件以上見つかりました。ほかに、まだ確かめていない候補が " + left + " 件あります。";
+    }
+
+    // The status from what `counted()` tells.
+    function showCount(count, query, start) {
+        if (count.count === 0 && count.left === 0) {
+            setStatus("見つかりませんでした。", "done");
+            return;
+        }
+        setStatus(countText(count.count, count.left, count.stopped),
+                  count.left === 0 || count.stopped ? "done" : "drawn");
+        if (count.stopped && count.left > 0) {
+            var all = document.createElement("a");
+            all.href = "#" + addressOf(query, start) + "&all=1";
+            all.textContent = "すべて確かめる";
+            status.appendChild(document.createTextNode(" "));
+            status.appendChild(all);
+        }
+    }
+
+    // Draws the results from `start` of `found`; `counted()` tells how many pages hold the
+    // terms so far, and whether that is all of them.
+    function draw(found, counted, query, terms, start, number) {
+        var shown = found.slice(start, start + PER_PAGE);
+        return Promise.all(shown.map(function (page) {
+            return Promise.all([QS.pageRow(page), QS.pageText(page)]);
+        })).then(function (pairs) {
+            if (number !== searchNumber)
+                return;
+            list.textContent = "";
+            list.start = start + 1;
+            pairs.forEach(function (pair, k) {
+                list.appendChild(resultItem(shown[k], pair[0], pair[1], query, terms));
+            });
+            more.textContent = "";
+            if (start > 0) {
+                var back = document.createElement("a");
+                back.href = "#" + addressOf(query, Math.max(0, start - PER_PAGE));
+                back.textContent = "前の " + PER_PAGE + " 件";
+                more.appendChild(back);
+            }
+            if (found.length > start + PER_PAGE) {
+                if (start > 0)
+                    more.appendChild(document.createTextNode(" | "));
+                var next = document.createElement("a");
+                next.href = "#" + addressOf(query, start + PER_PAGE);
+                next.textContent = "次の " + PER_PAGE + " 件";
+                more.appendChild(next);
+            }
+            showCount(counted(), query, start);
+            performance.mark("qs-drawn-" + number);
+        });
+    }
+
+    function search(query, start, all) {
+        var number = ++searchNumber;
+        performance.mark("qs-start-" + number);
+        var terms = QS.parseQuery(query);
+        list.textContent = "";
+        more.textContent = "";
+        if (terms.length === 0) {
+            setStatus(query ? "語を入れてください。" : "", "done");
+            return Promise.resolve();
+        }
+        setStatus("探しています…", "busy");
+        return candidates(terms).then(function (c) {
+            if (number !== searchNumber)
+                return;
+            if (!c.confirm) {
+                return draw(c.pages, function () { return { count: c.pages.length, left: 0 }; },
+                            query, terms, start, number);
+            }
+            // Results are drawn as soon as the page asked for is full; confirming goes on
+            // for the number.
+            var latest = { count: 0, left: c.pages.length, stopped: false };
+            var drawing = null;
+            var filesAfter = 0;
+            var mayGoOn = function () {
+                if (drawing && !all && ++filesAfter > COUNT_FILES) {
+                    latest.stopped = true;
+                    return false;
+                }
+                return true;
+            };
+            return confirmAll(c.pages, terms, number, function (found, left) {
+                latest = { count: found.length, left: left, stopped: false };
+                if (!drawing && (found.length >= start + PER_PAGE + 1 || left === 0)) {
+                    drawing = draw(found.slice(), function () { return latest; }, query, terms,
+                                   start, number);
+                } else if (drawing && number === searchNumber &&
+                           document.body.getAttribute("data-state") !== "busy") {
+                    showCount(latest, query, start);
+                }
+            }, mayGoOn).then(function () {
+                if (drawing && latest.stopped && number === searchNumber &&
+                    document.body.getAttribute("data-state") !== "busy")
+                    showCount(latest, query, start);
+                return drawing;
+            });
+        }).catch(function (error) {
+            if (number === searchNumber)
+                setStatus("検索できませんでした: " + error.message, "error");
+        });
+    }
+
+    function fromHash() {
+        var a = fromAddress();
+        box.value = a.query;
+        search(a.query, a.start, a.all);
+    }
+
+    form.addEventListener("submit", function (event) {
+        event.preventDefault();
+        var hash = "#" + addressOf(box.value, 0);
+        if (location.hash === hash)
+            search(box.value, 0, false);
+        else
+            location.hash = hash;
+    });
+    window.addEventListener("hashchange", fromHash);
+    if (!QS.index.meta)
+        setStatus("索引が読み込めませんでした。", "error");
+    else
+        fromHash();
+    if (!box.value)
+        box.focus();
+})();

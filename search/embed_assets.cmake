@@ -1,0 +1,17 @@
+# Writes OUTPUT, a header that holds each file of ASSETS as an array of its bytes, named after
+# the file, and a table of them all. ASSETS separates the files by "|".
+string(REPLACE "|" ";" ASSETS "${ASSETS}")
+set(body "// Generated from the files in search/assets; edit those.\n#pragma once\n\n")
+set(table "")
+foreach(asset IN LISTS ASSETS)
+    get_filename_component(name ${asset} NAME)
+    string(MAKE_C_IDENTIFIER ${name} id)
+    file(READ ${asset} hex HEX)
+    string(LENGTH "${hex}" length)
+    math(EXPR size "${length} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+    string(APPEND body "inline constexpr char kAsset_${id}[] = {${bytes} 0};\n")
+    string(APPEND table "    {\"${name}\", {kAsset_${id}, ${size}}},\n")
+endforeach()
+string(APPEND body "\ninline constexpr struct { const char* name; std::string_view content; } kSearchAssets[] = {\n${table}};\n")
+file(WRITE ${OUTPUT} "${body}")

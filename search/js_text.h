@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorvane::search {
+
+// The index files are scripts that a page loads; whatever they hold comes from mail, so every
+// text is written so that it can end neither its string nor the script.
+
+// Appends `utf8` as a JavaScript string literal in double quotes. Valid UTF-8 characters stay
+// as they are, except those a literal or an HTML parser would take otherwise: '"', '\', '<'
+// (so that no "</script>" or "<!--" appears), control characters, U+2028 and U+2029, which are
+// written as escapes; each invalid byte (a lone surrogate's among them) becomes U+FFFD.
+//   a"b</script>  ->  "a\"b\u003C/script>"
+void AppendJsString(std::string_view utf8, std::string& out);
+
+// Numbers in index files are written in a 64-character alphabet of letters, digits, '+' and
+// '/', five bits to a character, lowest first; a character whose value is 32 or more has
+// another after it. 0..31 take one character, up to 1023 two.
+//   AppendNumber(5) -> "5"      AppendNumber(33) -> "x1"  (33 = 1 + 32*1: 'x' is 32+1)
+void AppendNumber(std::uint64_t value, std::string& out);
+
+// The alphabet, value 0 first.
+inline constexpr std::string_view kNumberAlphabet =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz+/";
+
+} // namespace quorvane::search

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "engine/conversion_settings.h"
+#include "engine/page_encoding.h"
+#include "engine/page_text_listener.h"
+#include "engine/scratch_file.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace quorvane::search {
+
+// How the search of an archive looks to its reader.
+struct SearchPageTexts {
+    std::string title = "検索";        // the search page's title and the boxes' label
+    std::string button = "検索";       // the button beside a box
+    std::string indexCaption = "目次"; // the link back to the index page
+};
+
+// Builds the search of one run from what its listed pages show, and writes it beside the main
+// page: the search page "<stem>-search.htm" and the folder "<stem>-search/" with the index as
+// scripts that the page loads (never fetched, so that it works from a local folder), with the
+// search page's own script and style. The index holds, for every character and every pair of
+// characters of a page's folded text (see text_folding.h), the pages that hold it; the pages'
+// rows; and their texts, to confirm longer terms and to show where they stand.
+//
+// The run's thread only hands each page's lines over; a thread of the builder's own folds them
+// and adds them to the index, so that on a machine with a second core the run hardly waits.
+// Postings are kept in memory until they pass `memoryBudget` bytes, then set aside in a sorted
+// run in a temporary file; the runs are merged when the index is written, so memory stays flat
+// in the number of pages.
+class SearchIndexBuilder : public engine::PageTextListener {
+public:
+    explicit SearchIndexBuilder(engine::PageEncoding pages, SearchPageTexts texts = {},
+                                std::size_t memoryBudget = 96u << 20);
+    ~SearchIndexBuilder() override;
+
+    engine::PageAdditions Additions(const std::string& mainPage) override;
+    void BeginPage(std::string_view name) override;
+    void AddText(std::string_view text) override;
+    void EndPage(const engine::ListedPage& row) override;
+    void DropPage() override;
+    int Finish(engine::PageFiles& files, const std::string& mainPage,
+               std::string& failedPath) override;
+
+    // The number of pages listed, once Finish has been called.
+    [[nodiscard]] std::uint32_t Pages() const { return pages_; }
+    // The search page's and the folder's bare names, once Additions has been asked.
+    [[nodiscard]] const std::string& SearchPageName() const { return pageName_; }
+    [[nodiscard]] const std::string& FolderName() const { return folderName_; }
+
+    struct Postings {
+        std::uint32_t last = 0; // the last page added, when count > 0
+        std::uint32_t count = 0;
+        std::string data; // gaps between pages (the first from -1) as AppendNumber writes them
+    };
+
+private:
+    struct StoredFile {
+        std::string name; // in the folder
+        std::uint64_t offset;
+        std::uint64_t size;
+    };
+
+    // A page handed to the builder's thread: its lines as told, in the pages' encoding.
+    struct QueuedPage {
+        std::string lines;
+        std::vector<std::size_t> lineEnds;
+        engine::ListedPage row;
+    };
+    // Pages waiting for the builder's thread, at most: the run waits beyond.
+    static constexpr std::size_t kPagesInFlight = 64;
+
+    void Work();
+    void StopWorker();
+    void AddPage(const QueuedPage& page);
+    void ToPageText(std::string_view text, std::string& out) const;
+    void AddGrams(std::uint32_t page);
+    void AddGram(std::uint64_t key, std::uint32_t page);
+    void FlushRows(bool last);
+    void FlushTexts(bool last);
+    int Store(std::string name, const std::string& content);
+    int SpillRun();
+    int WriteBuckets(engine::PageFiles& files, const std::string& folder, std::string& failedPath,
+                     std::uint32_t& bucketBits);
+
+    const engine::PageEncoding encoding_;
+    const SearchPageTexts texts_;
+    const std::size_t memoryBudget_;
+    std::string pageName_;
+    std::string folderName_;
+
+    // The run's thread.
+    bool inPage_ = false;
+    QueuedPage inHand_;
+    // Between the threads.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<QueuedPage> queue_;
+    bool finishing_ = false;
+    std::thread worker_;
+    // The builder's thread, and Finish after it has ended.
+    std::string text_;         // the page in hand's text as shown, UTF-8, lines joined by LF
+    std::u32string folded_;    // and folded
+    mutable std::string line_; // scratch
+    struct CacheSlot {
+        std::uint64_t key = ~std::uint64_t(0);
+        Postings* list = nullptr;
+    };
+    static constexpr int kCacheBits = 14;
+    std::vector<CacheSlot> cache_ = std::vector<CacheSlot>(std::size_t(1) << kCacheBits);
+    std::uint32_t pages_ = 0;
+
+    std::unordered_map<std::uint64_t, Postings> postings_;
+    std::size_t postingsBytes_ = 0; // an estimate of what postings_ takes
+    std::uint64_t totalPostingBytes_ = 0;
+    std::uint64_t totalKeys_ = 0; // counted over runs, so an over-count when keys repeat
+    struct Run {
+        std::unique_ptr<engine::ScratchFile> file;
+    };
+    std::vector<Run> runs_;
+
+    std::string rows_; // the rows of the rows file in hand
+    std::uint32_t rowsInChunk_ = 0;
+    std::vector<std::string> textsChunk_; // the pages of the texts file in hand
+    std::size_t textsChunkBytes_ = 0;
+    std::vector<std::uint32_t> textChunkStarts_; // the first page of each texts file
+    engine::ScratchFile stored_;                 // finished rows and texts files
+    std::vector<StoredFile> storedFiles_;
+    int error_ = 0;
+};
+
+// The pair of `first` and `second` (0 for a single character) as the index keys it, and the
+// hash that sorts keys into bucket files: the search page's script computes the same.
+[[nodiscard]] constexpr std::uint64_t GramKey(char32_t first, char32_t second) {
+    return (static_cast<std::uint64_t>(first) << 21) | second;
+}
+[[nodiscard]] std::uint32_t GramHash(char32_t first, char32_t second);
+
+// The builder for a run with `settings`, when they ask for a search; nullptr otherwise.
+[[nodiscard]] std::unique_ptr<SearchIndexBuilder>
+SearchIndexFor(const engine::ConversionSettings& settings);
+
+// Pages per rows file.
+inline constexpr std::uint32_t kRowsPerFile = 256;
+
+} // namespace quorvane::search

@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""The archive's search as headless Chromium runs it from a local folder (file://).
+
+A generated mail archive of a few hundred messages is converted with --search into Shift_JIS
+pages and into UTF-8 pages. For each, the search page answers a set of queries (cut from the
+pages' texts, with full-width, quoted and several-term forms): its result list must name the
+pages the plain reference names, in index order, with the hits of each snippet marked, and its
+count must equal the reference's. The search page's folding must agree with the program's for
+every character. A text with hostile lines must stay text on the search page.
+
+Usage: search_test.py QUORVANE-CONVERT SEARCH-TEST-TOOL
+"""
+import html
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import urllib.parse
+
+program, tool = sys.argv[1], sys.argv[2]
+work = tempfile.mkdtemp()
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    print(message)
+
+
+def chromium(url, budget=60000, extra=()):
+    """The DOM of `url` once its scripts are done, as headless Chromium shows it."""
+    command = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+               "--disable-background-networking", "--disable-component-update", "--disable-sync",
+               "--user-data-dir=" + os.path.join(work, "profile"),
+               "--virtual-time-budget=%d" % budget, *extra, "--dump-dom", url]
+    done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=300)
+    return done.stdout.decode("utf-8", "replace")
+
+
+def run(*args, stdin=None):
+    return subprocess.run(args, input=stdin, stdout=subprocess.PIPE, check=True).stdout.decode()
+
+
+# A harness that opens the search page in a frame for each query, waits until the page says it
+# is done, and copies what it shows into its own DOM: one browser for all the queries.
+HARNESS = """<!DOCTYPE html><meta charset="UTF-8"><body><pre id="out"></pre><script>
+"use strict";
+var queries = %s;
+var out = [];
+function next(k) {
+    if (k === queries.length) {
+        document.getElementById("out").textContent = JSON.stringify(out);
+        return;
+    }
+    var frame = document.createElement("iframe");
+    frame.src = "index-search.htm#q=" + encodeURIComponent(queries[k]);
+    document.body.appendChild(frame);
+    (function wait() {
+        var doc = frame.contentDocument;
+        var state = doc && doc.body && doc.body.getAttribute("data-state");
+        if (state !== "done" && state !== "error") {
+            setTimeout(wait, 20);
+            return;
+        }
+        var items = Array.from(doc.querySelectorAll("#qs-results > li"));
+        out.push({
+            status: doc.getElementById("qs-status").textContent,
+            names: items.map(function (li) {
+                return decodeURIComponent(li.querySelector("a").getAttribute("href").split("#")[0]);
+            }),
+            marked: items.every(function (li) { return li.querySelector(".qs-snippet mark") !== null; }),
+        });
+        frame.remove();
+        next(k + 1);
+    })();
+}
+next(0);
+</script>"""
+
+
+def count_of(status):
+    found = re.match(r"(\d+) 件見つかりました", status)
+    if found:
+        return int(found.group(1))
+    return 0 if status.startswith("見つかりませんでした") else -1
+
+
+archive = os.path.join(work, "archive.mbox")
+run(tool, "archive", archive, "1200000")
+queries = None
+for encoding in ("shift_jis", "utf-8"):
+    out = os.path.join(work, encoding)
+    os.makedirs(out)
+    subprocess.run([program, "--no-settings", "--mail", "--split", "--search", "--nav-links",
+                    "--page-encoding=" + encoding, "-q", "-o", os.path.join(out, "index.htm"),
+                    archive], check=True, stdout=subprocess.DEVNULL)
+    folder = os.path.join(out, "index-search")
+    if queries is None:
+        queries = run(tool, "queries", folder, "50").splitlines()
+    reference = run(tool, "reference", folder, stdin="\n".join(queries).encode()).splitlines()
+    with open(os.path.join(out, "harness.htm"), "w", encoding="utf-8") as f:
+        f.write(HARNESS % json.dumps(queries))
+    dom = chromium("file://" + os.path.join(out, "harness.htm"), 600000,
+                   ["--allow-file-access-from-files"])
+    found = re.search(r'<pre id="out">(.*?)</pre>', dom, re.S)
+    if not found or not found.group(1):
+        fail("%s: the harness gave no results" % encoding)
+        continue
+    shown = json.loads(html.unescape(found.group(1)))
+    for query, answer, page in zip(queries, reference, shown):
+        count, *names = answer.split(" ")
+        if count_of(page["status"]) != int(count):
+            fail("%s %r: %s, the reference finds %s" % (encoding, query, page["status"], count))
+        if page["names"] != names:
+            fail("%s %r: lists %s, the reference %s" % (encoding, query, page["names"][:5], names[:5]))
+        if not page["marked"]:
+            fail("%s %r: a snippet without a marked hit" % (encoding, query))
+
+    # Straight from the address, as a search box sends it: "?q=" of a form, in UTF-8.
+    dom = chromium("file://" + os.path.join(out, "index-search.htm") + "?q=" +
+                   urllib.parse.quote(queries[0]))
+    if "件見つかりました" not in dom or "<mark>" not in dom:
+        fail("%s: the search page opened with ?q= shows no results" % encoding)
+    # A result opens its page with the query marked.
+    first = reference[0].split(" ")[1]
+    dom = chromium("file://" + os.path.join(out, first) + "#q=" + urllib.parse.quote(queries[0]))
+    if "<mark>" not in dom:
+        fail("%s: %s opened from a result has nothing marked" % (encoding, first))
+
+# Folding: the script folds every character as the program does.
+fold_dir = os.path.join(work, "utf-8")
+run(tool, "fold-table", os.path.join(fold_dir, "fold-table.js"))
+with open(os.path.join(fold_dir, "fold-check.htm"), "w", encoding="utf-8") as f:
+    f.write("""<!DOCTYPE html><meta charset="UTF-8"><body><pre id="out"></pre>
+<script src="index-search/fold.js"></script><script src="fold-table.js"></script><script>
+"use strict";
+var expected = new Map();
+var wrong = [];
+for (var entry of QS_FOLDS) {
+    if (typeof entry[0] === "string") {
+        if (QS.fold(entry[0]) !== entry[1]) wrong.push(entry[0]);
+    } else {
+        expected.set(entry[0], entry[1]);
+    }
+}
+for (var c = 0; c <= 0x10ffff; c++) {
+    if (c >= 0xd800 && c <= 0xdfff) continue;
+    var ch = String.fromCodePoint(c);
+    var want = expected.has(c) ? expected.get(c) : ch;
+    if (QS.fold(ch) !== want) wrong.push(c.toString(16));
+}
+document.getElementById("out").textContent = "mismatches " + wrong.length + ": " + wrong.slice(0, 100).join(" ");
+</script>""")
+dom = chromium("file://" + os.path.join(fold_dir, "fold-check.htm"))
+if "mismatches 0:" not in dom:
+    fail("folding differs from the program's: " + (re.search(r"mismatches[^<]*", dom) or [dom[-300:]])[0])
+
+# Hostile texts stay text: nothing they hold runs or ends a string.
+hostile = os.path.join(work, "hostile")
+os.makedirs(hostile)
+with open(os.path.join(hostile, "in.txt"), "w", encoding="utf-8") as f:
+    f.write("Message: 1\nSubject: </script><script>document.title='pwned'</script>\n"
+            "a \"quote\" and \\ and \u2028 line separator\nMessage: 2\nSubject: <img src=x onerror=\"document.title='pwned'\">\n")
+subprocess.run([program, "--no-settings", "--split", "--search", "--page-encoding=utf-8",
+                "--input-encoding=utf-8", "-q", "-o", os.path.join(hostile, "index.htm"),
+                os.path.join(hostile, "in.txt")], check=True, stdout=subprocess.DEVNULL)
+for query in ("</script>", "\"quote\"", "onerror"):
+    dom = chromium("file://" + os.path.join(hostile, "index-search.htm") + "#q=" + urllib.parse.quote(query))
+    if "pwned" in re.sub(r"<li.*?</li>", "", dom, flags=re.S) or "<title>pwned" in dom:
+        fail("hostile %r: the page ran what a text held" % query)
+    if "1 件見つかりました" not in dom:
+        fail("hostile %r: %s" % (query, re.search(r'qs-status[^>]*>([^<]*)', dom)))
+
+subprocess.run(["rm", "-rf", work])
+sys.exit(1 if failures else 0)

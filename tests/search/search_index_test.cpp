@@ -1,0 +1,266 @@
+#include "engine/cp932.h"
+#include "engine/run_environment.h"
+#include "search/js_text.h"
+#include "search/search_index.h"
+#include "search/text_folding.h"
+#include "search/text_packing.h"
+#include "tests/search/index_reader.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace quorvane::testing {
+namespace {
+
+std::string Utf8(const std::u32string& text) {
+    std::string out;
+    for (char32_t c : text)
+        engine::AppendUtf8(c, out);
+    return out;
+}
+
+TEST(TextFolding, VariantsOfACharacterMeetAndKanaStayApart) {
+    const struct {
+        const char* why;
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"full-width Latin and digits", "Ｔｏｋｙｏ２０２６", "tokyo2026"},
+        {"half-width katakana with a voiced mark", "ｶﾞｽ ﾊﾟﾝ", "ガス パン"},
+        {"combining voiced mark composes", "か\u3099", "が"},
+        {"compatibility characters", "①㍻ﾞ", "1平成\u3099"},
+        {"case folding beyond lower case", "Straße ΣΑΣ", "strasse σασ"},
+        {"hiragana and katakana stay distinct", "ひらがなカタカナ", "ひらがなカタカナ"},
+        {"ideographic space is a blank, a tab too", "a\u3000b\tc", "a b c"},
+        {"control characters go",
+         "a\x01\x7F"
+         "b\nc",
+         "abc"},
+        {"mail marks fold to ASCII", "Ｅ－ｍａｉｌ＠", "e-mail@"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(Utf8(search::Folded(c.in)), c.out);
+    }
+}
+
+TEST(JsText, NothingEndsTheStringOrTheScript) {
+    const struct {
+        const char* why;
+        std::string in;
+        const char* out;
+    } cases[] = {
+        {"quote and backslash", "a\"b\\c", R"("a\"b\\c")"},
+        {"end of script and comment start", "</script><!--", R"("\u003C/script>\u003C!--")"},
+        {"line and paragraph separators", "\u2028\u2029", R"("\u2028\u2029")"},
+        {"NUL and other controls", std::string("a\0b\n", 4), R"("a\u0000b\u000A")"},
+        {"an encoded surrogate and a stray byte", "\xED\xA0\x80z\xFF",
+         R"("\uFFFD\uFFFD\uFFFDz\uFFFD")"},
+        {"Japanese stays as it is", "日本語", "\"日本語\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string out;
+        search::AppendJsString(c.in, out);
+        EXPECT_EQ(out, c.out);
+    }
+}
+
+TEST(TextPacking, RepeatsComeBackAsTheyWere) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"よろしくお願いします。よろしくお願いします。よろしくお願いします。", "", "x"},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "abcabcabcabcabcabcabc abcabcabcabc"},
+        {"😀😀😀😀😀 😀😀😀", " private use  private use "},
+        {"page one says hello world", "page two says hello world too"},
+    };
+    for (const auto& pages : cases) {
+        const std::string packed = search::PackTexts(pages);
+        std::vector<std::string> back;
+        EXPECT_TRUE(search::UnpackTexts(packed, back));
+        EXPECT_EQ(back, pages);
+    }
+    EXPECT_LT(search::PackTexts(cases[0]).size(), cases[0][0].size() / 2);
+}
+
+struct Page {
+    std::vector<std::string> lines; // UTF-8
+    engine::ListedPage row;
+};
+
+class SearchIndexTest : public ::testing::Test {
+protected:
+    // Builds the index of `pages` with UTF-8 pages into the folder.
+    void Build(const std::vector<Page>& pages, std::size_t memoryBudget = 96u << 20) {
+        search::SearchIndexBuilder builder(engine::PageEncoding::Utf8, {}, memoryBudget);
+        const std::string main = dir / "out.htm";
+        (void)builder.Additions(main);
+        int n = 0;
+        for (const Page& page : pages) {
+            const std::string name = "Chil" + std::to_string(n++) + ".htm";
+            builder.BeginPage(name);
+            for (const std::string& line : page.lines)
+                builder.AddText(line);
+            engine::ListedPage row = page.row;
+            row.name = name;
+            builder.EndPage(row);
+        }
+        std::unique_ptr<engine::PageFiles> files = engine::NewRealPageFiles();
+        std::string failed;
+        ASSERT_EQ(builder.Finish(*files, main, failed), 0) << failed;
+        texts.clear();
+        for (const Page& page : pages) {
+            std::string text;
+            for (const std::string& line : page.lines)
+                text += (text.empty() ? "" : "\n") + line;
+            texts.push_back(text);
+        }
+    }
+
+    std::filesystem::path Folder() const { return dir.path() / "out-search"; }
+
+    TempFolder dir;
+    std::vector<std::string> texts;
+};
+
+TEST_F(SearchIndexTest, FindsExactlyThePagesThatHoldEveryTerm) {
+    Build({
+        {{"東京都庁の話"}, {}},                            // 0
+        {{"エンジンの調子"}, {}},                          // 1
+        {{"e-mail を送る", "ＴＯＫＹＯ　ｔｏｗｅｒ"}, {}}, // 2
+        {{"きょうは東京", "都に行く"}, {}},                // 3: a term wrapped across lines
+        {{"京都と東京"}, {}},                              // 4: its pairs, never together
+        {{"ｶﾞｽ会社"}, {}},                                 // 5
+        {{"読書 会の案内"}, {}},                           // 6
+        {{"Straße"}, {}},                                  // 7
+        {{"x"}, {}},                                       // 8: a page that is one term
+    });
+    const struct {
+        const char* why;
+        const char* query;
+        std::vector<std::uint32_t> pages;
+    } cases[] = {
+        {"a term inside a longer word", "東京都", {0, 3}},
+        {"katakana inside a word", "ンジ", {1}},
+        {"a Latin term inside a word", "mail", {2}},
+        {"full-width text, half-width query", "tokyo", {2}},
+        {"half-width query... full-width", "ＴＯＫＹＯ", {2}},
+        {"letter case", "E-MAIL", {2}},
+        {"half-width katakana", "ガス", {5}},
+        {"half-width katakana in the query", "ｶﾞｽ", {5}},
+        {"a single character", "京", {0, 3, 4}},
+        {"several terms, every one held", "東京 都", {0, 3, 4}},
+        {"several terms, one missing", "東京 会社", {}},
+        {"a quoted term holds its blank", "\"読書 会\"", {6}},
+        {"the words of a quoted term apart", "読書 会", {6}},
+        {"full-width blank separates terms", "京都\u3000東京", {0, 3, 4}},
+        {"hiragana is not katakana", "えんじん", {}},
+        {"folded sharp s", "STRASSE", {7}},
+        {"a whole page", "x", {8}},
+        {"pairs that never meet", "京東", {}},
+    };
+    IndexReader index(Folder());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::vector<std::u32string> terms = QueryTerms(c.query);
+        EXPECT_EQ(ScanTexts(texts, terms), c.pages);
+        EXPECT_EQ(index.Find(terms), c.pages);
+    }
+}
+
+// An archive too large for the memory budget is built in runs that are merged: the index is
+// the same as one built in memory.
+TEST_F(SearchIndexTest, RunsMergedOnDiskGiveTheSameIndex) {
+    std::vector<Page> pages;
+    for (int i = 0; i < 400; ++i) {
+        std::string line = "ページ" + std::to_string(i) + " の本文";
+        for (int k = 0; k < 20; ++k)
+            line += "語" + std::to_string((i * 7 + k * 13) % 97);
+        pages.push_back({{line, i % 3 == 0 ? "東京" : "大阪"}, {}});
+    }
+    Build(pages, 4096);
+    IndexReader small(Folder());
+    std::vector<std::vector<std::uint32_t>> found;
+    const char* queries[] = {"東京", "語1", "語42 ページ3", "の本", "阪", "ページ399"};
+    for (const char* query : queries) {
+        SCOPED_TRACE(query);
+        found.push_back(small.Find(QueryTerms(query)));
+        EXPECT_EQ(found.back(), ScanTexts(texts, QueryTerms(query)));
+    }
+    std::filesystem::remove_all(Folder());
+    Build(pages);
+    IndexReader whole(Folder());
+    for (std::size_t q = 0; q < std::size(queries); ++q)
+        EXPECT_EQ(whole.Find(QueryTerms(queries[q])), found[q]) << queries[q];
+}
+
+TEST_F(SearchIndexTest, HostileTextsStayInsideTheirStrings) {
+    const std::string hostile[] = {
+        "</script><script>alert(1)</script>",
+        "a \"quoted\" \\ text",
+        "line\u2028sep\u2029",
+        std::string("nul\0here", 8),
+        "\xED\xA0\x80 lone surrogate",
+        "&#xD800; and &#0; and &lt;b&gt;",
+    };
+    std::vector<Page> pages;
+    for (const std::string& text : hostile)
+        pages.push_back({{text}, {"", text, text, text}});
+    Build(pages);
+    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+        // The index's own files, not the scripts that read them.
+        const std::string name = entry.path().filename().string();
+        if (name != "meta.js" &&
+            !(name.size() > 3 && std::isdigit(static_cast<unsigned char>(name[1]))))
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        const std::string file = s.str();
+        SCOPED_TRACE(entry.path().filename().string());
+        EXPECT_EQ(file.find("</"), std::string::npos);
+        EXPECT_EQ(file.find('\0'), std::string::npos);
+        EXPECT_EQ(file.find("\u2028"), std::string::npos);
+        EXPECT_EQ(file.find("\u2029"), std::string::npos);
+        EXPECT_EQ(file.find("\xED\xA0"), std::string::npos);
+        EXPECT_EQ(file.find('\n'), file.size() - 1);
+    }
+    IndexReader index(Folder());
+    EXPECT_EQ(index.TextOf(0), hostile[0]);
+    EXPECT_EQ(index.RowOf(1).subject, hostile[1]);
+    EXPECT_EQ(index.TextOf(4), "\uFFFD\uFFFD\uFFFD lone surrogate");
+    // References are read as the browser shows them.
+    EXPECT_EQ(index.TextOf(5), "\uFFFD and \uFFFD and <b>");
+    EXPECT_EQ(index.Find(QueryTerms("</script>")), (std::vector<std::uint32_t>{0}));
+    EXPECT_EQ(index.Find(QueryTerms("\"quoted\"")), (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(index.Find(QueryTerms("<b>")), (std::vector<std::uint32_t>{5}));
+}
+
+TEST_F(SearchIndexTest, ShiftJisPagesAreReadInTheirEncoding) {
+    search::SearchIndexBuilder builder(engine::PageEncoding::ShiftJis);
+    const std::string main = dir / "log.htm";
+    engine::PageAdditions additions = builder.Additions(main);
+    EXPECT_EQ(builder.SearchPageName(), "log-search.htm");
+    EXPECT_NE(additions.indexLine.find("ACTION=\"log-search.htm\""), std::string::npos);
+    EXPECT_NE(additions.indexLine.find(engine::EncodeCp932("検索")), std::string::npos);
+    builder.BeginPage("Chil0000.htm");
+    builder.AddText(engine::EncodeCp932("件名: 東京の会議"));
+    builder.AddText("&#128512; smile");
+    builder.EndPage({"Chil0000.htm", engine::EncodeCp932("東京"), "", ""});
+    std::unique_ptr<engine::PageFiles> files = engine::NewRealPageFiles();
+    std::string failed;
+    ASSERT_EQ(builder.Finish(*files, main, failed), 0) << failed;
+    IndexReader index(dir.path() / "log-search");
+    EXPECT_EQ(index.TextOf(0), "件名: 東京の会議\n\U0001F600 smile");
+    EXPECT_EQ(index.RowOf(0).subject, "東京");
+    EXPECT_EQ(index.Find(QueryTerms("京の会")), (std::vector<std::uint32_t>{0}));
+    EXPECT_EQ(index.Find(QueryTerms("\U0001F600")), (std::vector<std::uint32_t>{0}));
+    EXPECT_TRUE(std::filesystem::exists(dir / "log-search.htm"));
+}
+
+} // namespace
+} // namespace quorvane::testing
