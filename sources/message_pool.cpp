@@ -6,6 +6,7 @@
 #include <new>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <system_error>
 
 namespace quorvane::sources {
@@ -13,6 +14,19 @@ namespace {
 
 // A message's text buffer is kept for the next message of its job unless it grew larger.
 constexpr std::size_t kKeptText = 1024 * 1024;
+// The address space a worker takes though it uses little of it: its stack, and the C library's
+// allocator arena of its own.
+constexpr rlim_t kAddressSpacePerWorker = 72 << 20;
+
+// How many of `wanted` workers a cap on the address space (ulimit -v) leaves room for, keeping
+// half of it for the run itself: over the cap, an allocation of GLib's ends the program.
+unsigned WorkersRoomFor(unsigned wanted) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return wanted;
+    return static_cast<unsigned>(
+        std::min<rlim_t>(wanted, limit.rlim_cur / 2 / kAddressSpacePerWorker));
+}
 
 } // namespace
 
@@ -57,9 +71,10 @@ void MessagePool::Start() {
     sigaddset(&blocked, SIGINT);
     sigaddset(&blocked, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-    workers_.reserve(workerCount_);
+    const unsigned count = WorkersRoomFor(workerCount_);
+    workers_.reserve(count);
     try {
-        for (unsigned i = 0; i < workerCount_; ++i)
+        for (unsigned i = 0; i < count; ++i)
             workers_.emplace_back([this, i] { Work(static_cast<int>(i)); });
     } catch (const std::system_error&) {
         // No more threads to be had (a cap on processes or on address space): those started
@@ -83,8 +98,10 @@ MessagePool::Job& MessagePool::NewJob() {
 void MessagePool::Submit(const std::vector<Job*>& jobs) {
     if (jobs.empty())
         return;
-    if (workers_.empty() && !stopping_)
+    if (!started_) {
+        started_ = true;
         Start();
+    }
     unsigned idle = 0;
     {
         std::lock_guard lock(mutex_);

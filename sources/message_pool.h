@@ -94,6 +94,7 @@ private:
     std::vector<std::vector<Job*>> released_; // by the worker that is to let go of them
     unsigned idle_ = 0;                       // workers waiting for a job
     const Job* awaited_ = nullptr;            // the job the reader waits for
+    bool started_ = false;                    // Start has run (only the reader reads and writes it)
     bool stopping_ = false;
 };
 
