@@ -3,6 +3,7 @@
 #include "engine/file_page.h"
 #include "engine/index_table.h"
 #include "engine/line_conversion.h"
+#include "engine/listener_files.h"
 #include "engine/mail_conversion.h"
 #include "engine/output_folder.h"
 #include "engine/page_framing.h"
@@ -140,7 +141,8 @@ void WritePages(RunContext& run) {
     // so that a run that cannot write it leaves the main page as it was.
     if (run.pageTexts && !run.Failed()) {
         std::string failedPath;
-        if (int error = run.pageTexts->Finish(run.pageFiles, run.settings.OutFile, failedPath))
+        ListenerFiles files(run);
+        if (int error = run.pageTexts->Finish(files, run.settings.OutFile, failedPath))
             run.failure.Record(RunFailure::Kind::Write, failedPath, error);
     }
     if (run.Failed())

@@ -71,6 +71,21 @@ TEST_F(BatchRunTest, FailedRunExitsOne) {
     EXPECT_NE(err.str().find("No space left on device"), std::string::npos);
 }
 
+// The search files take their names from the main page's; a text that happens to bear one of
+// them is read, never written over: the run fails and the old main page stays.
+TEST_F(BatchRunTest, SearchFilesNeverReplaceAnInputOfTheSameName) {
+    testing::WriteCp932Lines(dir / "index-search.htm", {"intro", "Message: 1", "text"});
+    testing::WriteCp932Lines(dir / "index.htm", {"old main page"});
+    const std::string input = testing::ReadBytes(dir / "index-search.htm");
+    EXPECT_EQ(Run({"--split", "--search", "--overwrite=yes", "-o", dir / "index.htm",
+                   dir / "index-search.htm"}),
+              1);
+    EXPECT_NE(err.str().find(dir / "index-search.htm"), std::string::npos) << err.str();
+    EXPECT_EQ(testing::ReadBytes(dir / "index-search.htm"), input);
+    EXPECT_EQ(testing::ReadPageLines(dir / "index.htm"),
+              std::vector<std::string>{"old main page"});
+}
+
 // A disk that fills up part-way through a split: the child pages finished before are in
 // place, so they are listed as on success, and the report says where the run stopped.
 TEST_F(BatchRunTest, AFailedRunListsThePagesItReplaced) {
