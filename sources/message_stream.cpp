@@ -185,6 +185,11 @@ void quorvane_message_stream_init(QuorvaneMessageStream* stream) {
 
 } // namespace
 
+void MakeMessageStreamClass() {
+    // Kept for the life of the program, as GObject keeps a static type's class anyway.
+    g_type_class_ref(quorvane_message_stream_get_type());
+}
+
 GMimeStream* NewMessageStream(std::shared_ptr<MessageBytes> bytes, bool standInForNul) {
     const gint64 length = bytes->Length();
     return NewStream(std::move(bytes), 0, length, standInForNul);

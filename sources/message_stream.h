@@ -61,4 +61,9 @@ constexpr char kNulStandIn = '\x1A';
 [[nodiscard]] GMimeStream* NewMessageStream(std::shared_ptr<MessageBytes> bytes,
                                             bool standInForNul);
 
+// Makes the class of the streams above. EnsureGMime does so once, before any thread decodes:
+// a class that GObject made on a decoding thread would be read by the thread that lets go of
+// the last stream, with nothing between the two that orders them.
+void MakeMessageStreamClass();
+
 } // namespace quorvane::sources
