@@ -49,12 +49,4 @@ void AppendJsString(std::string_view utf8, std::string& out) {
     out += '"';
 }
 
-void AppendNumber(std::uint64_t value, std::string& out) {
-    while (value >= 32) {
-        out += kNumberAlphabet[32 + (value & 31)];
-        value >>= 5;
-    }
-    out += kNumberAlphabet[value];
-}
-
 } // namespace quorvane::search

@@ -20,10 +20,22 @@ void AppendJsString(std::string_view utf8, std::string& out);
 // '/', five bits to a character, lowest first; a character whose value is 32 or more has
 // another after it. 0..31 take one character, up to 1023 two.
 //   AppendNumber(5) -> "5"      AppendNumber(33) -> "x1"  (33 = 1 + 32*1: 'x' is 32+1)
-void AppendNumber(std::uint64_t value, std::string& out);
+inline void AppendNumber(std::uint64_t value, std::string& out);
 
 // The alphabet, value 0 first.
 inline constexpr std::string_view kNumberAlphabet =
     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz+/";
+
+// Inline, as the index writes one for each page of each character and pair.
+inline void AppendNumber(std::uint64_t value, std::string& out) {
+    char digits[13];
+    std::size_t n = 0;
+    while (value >= 32) {
+        digits[n++] = kNumberAlphabet[32 + (value & 31)];
+        value >>= 5;
+    }
+    digits[n++] = kNumberAlphabet[value];
+    out.append(digits, n);
+}
 
 } // namespace quorvane::search

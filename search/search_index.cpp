@@ -7,6 +7,7 @@
 #include "search/js_text.h"
 #include "search/search_assets.h"
 #include "search/search_page.h"
+#include "search/shown_characters.h"
 #include "search/text_folding.h"
 #include "search/text_packing.h"
 
@@ -28,49 +29,8 @@ constexpr std::uint64_t kBucketFileBytes = 96 * 1024;
 // What a posting list costs in memory besides its data: the hash node and its slot.
 constexpr std::size_t kPostingsOverhead = 72;
 
-// The character a reference stands for, when `text` at `at` begins with one; `length` is set
-// to its length. Browsers read "&lt" and its kin also without the semicolon, as pages written
-// in text mode hold them.
-char32_t Reference(std::string_view text, std::size_t at, std::size_t& length) {
-    std::string_view rest = text.substr(at + 1);
-    static const struct {
-        std::string_view name;
-        char32_t c;
-    } kNamed[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}};
-    for (const auto& named : kNamed) {
-        if (rest.substr(0, named.name.size()) == named.name) {
-            length = 1 + named.name.size();
-            if (rest.size() > named.name.size() && rest[named.name.size()] == ';')
-                ++length;
-            return named.c;
-        }
-    }
-    if (rest.size() < 3 || rest[0] != '#')
-        return 0;
-    std::size_t i = 1;
-    const bool hex = rest[i] == 'x' || rest[i] == 'X';
-    if (hex)
-        ++i;
-    std::uint32_t value = 0;
-    const std::size_t digits = i;
-    for (; i < rest.size() && i - digits < 8; ++i) {
-        const char c = rest[i];
-        int digit = c >= '0' && c <= '9'          ? c - '0'
-                    : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                  : -1;
-        if (digit < 0)
-            break;
-        value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
-    }
-    if (i == digits || i >= rest.size() || rest[i] != ';')
-        return 0;
-    length = 2 + i;
-    // What a browser shows for a reference to no character.
-    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0xFFFD;
-    return value;
-}
+// Separates the pages of a texts file.
+constexpr char16_t kTextsPageEnd = 0x0001;
 
 void AppendFile(std::string& out, std::string_view call, std::uint64_t number) {
     out += "QS.";
@@ -218,36 +178,6 @@ void SearchIndexBuilder::BeginPage(std::string_view) {
     inHand_.lineEnds.clear();
 }
 
-void SearchIndexBuilder::ToPageText(std::string_view text, std::string& out) const {
-    std::string& utf8 = line_;
-    utf8.clear();
-    if (encoding_ == engine::PageEncoding::ShiftJis)
-        engine::AppendUtf8FromCp932(text, utf8);
-    else
-        engine::AppendValidUtf8(text, utf8);
-    // Control characters show nothing; U+0001 separates the pages of a texts file.
-    std::erase_if(utf8, [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n';
-    });
-    std::size_t amp = utf8.find('&');
-    if (amp == std::string::npos) {
-        out += utf8;
-        return;
-    }
-    std::size_t from = 0;
-    for (; amp != std::string::npos; amp = utf8.find('&', amp + 1)) {
-        std::size_t length = 0;
-        const char32_t c = Reference(utf8, amp, length);
-        if (c == 0)
-            continue;
-        out.append(utf8, from, amp - from);
-        engine::AppendUtf8(c, out);
-        from = amp + length;
-        amp = from - 1;
-    }
-    out.append(utf8, from);
-}
-
 void SearchIndexBuilder::AddText(std::string_view text) {
     if (!inPage_)
         return;
@@ -263,11 +193,26 @@ void SearchIndexBuilder::EndPage(const engine::ListedPage& row) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (!worker_.joinable())
         worker_ = std::thread([this] { Work(); });
-    changed_.wait(lock, [this] { return queue_.size() < kPagesInFlight; });
+    if (queue_.size() >= kPagesInFlight) {
+        runWaiting_ = true;
+        runWake_.wait(lock, [this] { return queue_.size() < kPagesInFlight; });
+        runWaiting_ = false;
+    }
     queue_.push_back(std::move(inHand_));
-    inHand_ = QueuedPage();
+    if (spares_.empty()) {
+        inHand_ = QueuedPage();
+    } else {
+        inHand_ = std::move(spares_.back());
+        spares_.pop_back();
+        inHand_.lines.clear();
+        inHand_.lineEnds.clear();
+    }
+    const bool wake = workerWaiting_;
     lock.unlock();
-    changed_.notify_all();
+    // The threads wake each other only when the other waits: a page a time, waking would cost
+    // more than many a page takes to add.
+    if (wake)
+        workerWake_.notify_one();
 }
 
 void SearchIndexBuilder::DropPage() {
@@ -275,24 +220,37 @@ void SearchIndexBuilder::DropPage() {
 }
 
 void SearchIndexBuilder::Work() {
+    std::deque<QueuedPage> batch;
     for (;;) {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return !queue_.empty() || finishing_; });
+        // Pages added go back to the run to be filled again, unless they grew large.
+        for (QueuedPage& done : batch)
+            if (spares_.size() < kPagesInFlight && done.lines.capacity() <= kLargestSpare)
+                spares_.push_back(std::move(done));
+        batch.clear();
+        if (queue_.empty() && !finishing_) {
+            workerWaiting_ = true;
+            workerWake_.wait(lock, [this] { return !queue_.empty() || finishing_; });
+            workerWaiting_ = false;
+        }
         if (queue_.empty())
             return;
-        QueuedPage page = std::move(queue_.front());
-        queue_.pop_front();
+        batch.swap(queue_);
+        const bool wake = runWaiting_;
         lock.unlock();
-        changed_.notify_all();
-        if (error_ != 0)
-            continue;
-        // Nothing thrown may leave the builder's thread; the run learns of it from Finish.
-        try {
-            AddPage(page);
-        } catch (const std::bad_alloc&) {
-            error_ = ENOMEM;
-        } catch (...) {
-            error_ = EIO;
+        if (wake)
+            runWake_.notify_one();
+        for (const QueuedPage& page : batch) {
+            if (error_ != 0)
+                break;
+            // Nothing thrown may leave the builder's thread; the run learns of it from Finish.
+            try {
+                AddPage(page);
+            } catch (const std::bad_alloc&) {
+                error_ = ENOMEM;
+            } catch (...) {
+                error_ = EIO;
+            }
         }
     }
 }
@@ -302,16 +260,20 @@ void SearchIndexBuilder::StopWorker() {
         std::lock_guard<std::mutex> lock(mutex_);
         finishing_ = true;
     }
-    changed_.notify_all();
+    workerWake_.notify_one();
     if (worker_.joinable())
         worker_.join();
 }
 
 void SearchIndexBuilder::AddGram(std::uint64_t key, std::uint32_t page) {
     // A text repeats its characters and pairs: most are found in the cache of lists last
-    // used, without a look into the whole map.
+    // used, which also knows whether the page in hand is already on the list, without a look
+    // into the whole map or at the list itself.
     CacheSlot& slot = cache_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kCacheBits)];
-    if (slot.key != key) {
+    if (slot.key == key) {
+        if (slot.page == page)
+            return;
+    } else {
         auto [it, added] = postings_.try_emplace(key);
         slot.key = key;
         slot.list = &it->second;
@@ -320,27 +282,33 @@ void SearchIndexBuilder::AddGram(std::uint64_t key, std::uint32_t page) {
             ++totalKeys_;
         }
     }
+    slot.page = page;
     Postings& list = *slot.list;
     if (list.count > 0 && list.last == page)
         return;
-    {
-        const std::size_t before = list.data.capacity();
-        const std::size_t size = list.data.size();
-        AppendNumber(list.count == 0 ? page + 1 : page - list.last, list.data);
-        list.last = page;
-        ++list.count;
-        totalPostingBytes_ += list.data.size() - size;
-        if (list.data.capacity() != before && list.data.capacity() > 15)
-            postingsBytes_ += list.data.capacity() - (before > 15 ? before : 0);
-    }
+    const std::size_t before = list.data.capacity();
+    const std::size_t size = list.data.size();
+    AppendNumber(list.count == 0 ? page + 1 : page - list.last, list.data);
+    list.last = page;
+    ++list.count;
+    totalPostingBytes_ += list.data.size() - size;
+    if (list.data.capacity() != before && list.data.capacity() > 15)
+        postingsBytes_ += list.data.capacity() - (before > 15 ? before : 0);
 }
 
 void SearchIndexBuilder::AddGrams(std::uint32_t page) {
     const std::size_t n = folded_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        AddGram(GramKey(folded_[i], 0), page);
+        const char32_t c = folded_[i];
+        // Single characters of the Basic Multilingual Plane know the last page that had them.
+        if (c >= kCharPages) {
+            AddGram(GramKey(c, 0), page);
+        } else if (charPages_[c] != page + 1) {
+            charPages_[c] = page + 1;
+            AddGram(GramKey(c, 0), page);
+        }
         if (i + 1 < n)
-            AddGram(GramKey(folded_[i], folded_[i + 1]), page);
+            AddGram(GramKey(c, folded_[i + 1]), page);
     }
     if (postingsBytes_ > memoryBudget_ && error_ == 0)
         error_ = SpillRun();
@@ -384,40 +352,65 @@ int SearchIndexBuilder::SpillRun() {
 }
 
 void SearchIndexBuilder::AddPage(const QueuedPage& queued) {
-    text_.clear();
+    chars_.clear();
     folded_.clear();
     std::size_t start = 0;
     for (std::size_t end : queued.lineEnds) {
-        if (!text_.empty())
-            text_ += '\n';
-        const std::size_t from = text_.size();
-        ToPageText(std::string_view(queued.lines).substr(start, end - start), text_);
-        AppendFolded(std::string_view(text_).substr(from), folded_);
+        if (!chars_.empty())
+            chars_ += '\n';
+        const std::size_t from = chars_.size();
+        AppendShownCharacters(std::string_view(queued.lines).substr(start, end - start),
+                              encoding_, chars_);
+        AppendFolded(std::u32string_view(chars_).substr(from), folded_);
         start = end;
     }
     const engine::ListedPage& row = queued.row;
     const std::uint32_t page = pages_++;
     AddGrams(page);
+    AddRow(page, row);
+    AddToTexts(page);
+}
 
+void SearchIndexBuilder::AddRow(std::uint32_t page, const engine::ListedPage& row) {
     if (rowsInChunk_ == 0)
         AppendFile(rows_, "rows", page / kRowsPerFile), rows_ += '[';
     else
         rows_ += ',';
-    std::string field;
     AppendJsString(row.name, rows_);
     for (const std::string* text : {&row.subject, &row.sender, &row.date}) {
-        field.clear();
-        ToPageText(*text, field);
+        fieldChars_.clear();
+        AppendShownCharacters(*text, encoding_, fieldChars_);
+        field_.clear();
+        AppendUtf8Characters(fieldChars_, field_);
         rows_ += ',';
-        AppendJsString(field, rows_);
+        AppendJsString(field_, rows_);
     }
     if (++rowsInChunk_ == kRowsPerFile)
         FlushRows(false);
+}
 
-    if (textsChunk_.empty())
+void SearchIndexBuilder::AddToTexts(std::uint32_t page) {
+    if (textsChunkPages_ == 0)
         textChunkStarts_.push_back(page);
-    textsChunk_.push_back(text_);
-    textsChunkBytes_ += text_.size();
+    else
+        textsUnits_ += kTextsPageEnd;
+    ++textsChunkPages_;
+    std::size_t at = textsUnits_.size();
+    textsUnits_.resize(at + 2 * chars_.size());
+    char16_t* put = textsUnits_.data();
+    std::size_t bytes = 0;
+    for (char32_t c : chars_) {
+        if (c < 0x10000) {
+            put[at++] = static_cast<char16_t>(c);
+            bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        } else {
+            put[at++] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            put[at++] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            bytes += 4;
+        }
+    }
+    textsUnits_.resize(at);
+    textsChunkBytes_ += bytes;
     if (textsChunkBytes_ >= kTextsFileBytes)
         FlushTexts(false);
 }
@@ -434,16 +427,17 @@ void SearchIndexBuilder::FlushRows(bool) {
 }
 
 void SearchIndexBuilder::FlushTexts(bool) {
-    if (textsChunk_.empty())
+    if (textsChunkPages_ == 0)
         return;
     const std::size_t number = textChunkStarts_.size() - 1;
     std::string file;
     AppendFile(file, "texts", number);
-    AppendJsString(PackTexts(textsChunk_), file);
+    AppendJsString(PackUnits(textsUnits_), file);
     file += ");\n";
     if (error_ == 0)
         error_ = Store("t" + std::to_string(number) + ".js", file);
-    textsChunk_.clear();
+    textsUnits_.clear();
+    textsChunkPages_ = 0;
     textsChunkBytes_ = 0;
 }
 

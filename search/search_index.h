@@ -76,13 +76,17 @@ private:
         std::vector<std::size_t> lineEnds;
         engine::ListedPage row;
     };
-    // Pages waiting for the builder's thread, at most: the run waits beyond.
-    static constexpr std::size_t kPagesInFlight = 64;
+    // Pages waiting for the builder's thread, at most, besides those it is adding: the run
+    // waits beyond.
+    static constexpr std::size_t kPagesInFlight = 32;
+    // A page's buffers are used again for a later page up to this size.
+    static constexpr std::size_t kLargestSpare = 1u << 20;
 
     void Work();
     void StopWorker();
     void AddPage(const QueuedPage& page);
-    void ToPageText(std::string_view text, std::string& out) const;
+    void AddRow(std::uint32_t page, const engine::ListedPage& row);
+    void AddToTexts(std::uint32_t page);
     void AddGrams(std::uint32_t page);
     void AddGram(std::uint64_t key, std::uint32_t page);
     void FlushRows(bool last);
@@ -103,20 +107,28 @@ private:
     QueuedPage inHand_;
     // Between the threads.
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable workerWake_;
+    std::condition_variable runWake_;
     std::deque<QueuedPage> queue_;
+    std::vector<QueuedPage> spares_;
+    bool workerWaiting_ = false;
+    bool runWaiting_ = false;
     bool finishing_ = false;
     std::thread worker_;
     // The builder's thread, and Finish after it has ended.
-    std::string text_;         // the page in hand's text as shown, UTF-8, lines joined by LF
-    std::u32string folded_;    // and folded
-    mutable std::string line_; // scratch
+    std::u32string chars_;  // the page in hand's text as shown, lines joined by LF
+    std::u32string folded_; // and folded
+    std::u32string fieldChars_; // scratch for the rows' fields
+    std::string field_;
     struct CacheSlot {
         std::uint64_t key = ~std::uint64_t(0);
         Postings* list = nullptr;
+        std::uint32_t page = ~std::uint32_t(0); // the last page added through this slot
     };
     static constexpr int kCacheBits = 14;
     std::vector<CacheSlot> cache_ = std::vector<CacheSlot>(std::size_t(1) << kCacheBits);
+    static constexpr char32_t kCharPages = 0x10000;
+    std::vector<std::uint32_t> charPages_ = std::vector<std::uint32_t>(kCharPages); // page + 1
     std::uint32_t pages_ = 0;
 
     std::unordered_map<std::uint64_t, Postings> postings_;
@@ -130,8 +142,9 @@ private:
 
     std::string rows_; // the rows of the rows file in hand
     std::uint32_t rowsInChunk_ = 0;
-    std::vector<std::string> textsChunk_; // the pages of the texts file in hand
-    std::size_t textsChunkBytes_ = 0;
+    std::u16string textsUnits_; // the pages of the texts file in hand, as PackUnits takes them
+    std::uint32_t textsChunkPages_ = 0;
+    std::size_t textsChunkBytes_ = 0; // their size in UTF-8
     std::vector<std::uint32_t> textChunkStarts_; // the first page of each texts file
     engine::ScratchFile stored_;                 // finished rows and texts files
     std::vector<StoredFile> storedFiles_;

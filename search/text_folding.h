@@ -18,7 +18,10 @@ namespace quorvane::search {
 // the same way; a test holds the two to each other.
 //   "Ｔｏｋｙｏ ｶﾞｽ"  ->  U"tokyo ガス"
 
-// Appends the folded form of `utf8` (valid UTF-8) to `out`.
+// Appends the folded form of `chars` to `out`.
+void AppendFolded(std::u32string_view chars, std::u32string& out);
+
+// The same for UTF-8, in which an invalid byte stands for U+FFFD.
 void AppendFolded(std::string_view utf8, std::u32string& out);
 
 // The folded form of `utf8`.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace quorvane::search {
 namespace {
@@ -41,10 +42,6 @@ std::u16string Utf16(const std::vector<std::string>& pages) {
     return units;
 }
 
-std::size_t Utf8Bytes(char16_t u) {
-    return u < 0x80 ? 1 : u < 0x800 ? 2 : (u >= 0xD800 && u <= 0xDFFF) ? 2 : 3;
-}
-
 bool IsHigh(char16_t u) {
     return u >= 0xD800 && u <= 0xDBFF;
 }
@@ -52,21 +49,64 @@ bool IsLow(char16_t u) {
     return u >= 0xDC00 && u <= 0xDFFF;
 }
 
-void AppendUnits(const std::u16string& units, std::size_t from, std::size_t to, std::string& out) {
+// Appends the UTF-8 form of units [from, to) to `out`, a U+E000 of the text as U+E000 and 0.
+void AppendUnits(std::u16string_view units, std::size_t from, std::size_t to, std::string& out) {
+    std::size_t at = out.size();
+    // At most four bytes of UTF-8 (or three and a digit) for each unit.
+    out.resize(at + 4 * (to - from));
+    char* put = out.data();
     for (std::size_t i = from; i < to; ++i) {
-        const char16_t u = units[i];
-        if (IsHigh(u) && i + 1 < to && IsLow(units[i + 1])) {
-            engine::AppendUtf8(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
-                                   (units[i + 1] - 0xDC00),
-                               out);
-            ++i;
-        } else if (u == kRepeat) {
-            engine::AppendUtf8(kRepeat, out);
-            AppendNumber(0, out);
+        const char32_t u = units[i];
+        if (u < 0x80) {
+            put[at++] = static_cast<char>(u);
+        } else if (u < 0x800) {
+            put[at++] = static_cast<char>(0xC0 | (u >> 6));
+            put[at++] = static_cast<char>(0x80 | (u & 0x3F));
+        } else if (IsHigh(static_cast<char16_t>(u)) && i + 1 < to && IsLow(units[i + 1])) {
+            const char32_t c = 0x10000 + ((u - 0xD800) << 10) + (units[++i] - 0xDC00);
+            put[at++] = static_cast<char>(0xF0 | (c >> 18));
+            put[at++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            put[at++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            put[at++] = static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            engine::AppendUtf8(u, out);
+            put[at++] = static_cast<char>(0xE0 | (u >> 12));
+            put[at++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            put[at++] = static_cast<char>(0x80 | (u & 0x3F));
+            if (u == kRepeat)
+                put[at++] = kNumberAlphabet[0];
         }
     }
+    out.resize(at);
+}
+
+// How many units from `from` and from `i` are the same, at most `limit`; four at a time.
+std::size_t MatchLength(std::u16string_view units, std::size_t from, std::size_t i,
+                        std::size_t limit) {
+    const char16_t* a = units.data() + from;
+    const char16_t* b = units.data() + i;
+    std::size_t length = 0;
+    while (length + 4 <= limit) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a + length, sizeof x);
+        std::memcpy(&y, b + length, sizeof y);
+        if (x != y)
+            return length + static_cast<std::size_t>(__builtin_ctzll(x ^ y)) / 16;
+        length += 4;
+    }
+    while (length < limit && a[length] == b[length])
+        ++length;
+    return length;
+}
+
+// The bytes of UTF-8 that units [from, from + length) take.
+std::size_t Utf8Length(std::u16string_view units, std::size_t from, std::size_t length) {
+    std::size_t bytes = 0;
+    for (std::size_t k = from; k < from + length; ++k) {
+        const char16_t u = units[k];
+        bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : (u >= 0xD800 && u <= 0xDFFF) ? 2 : 3;
+    }
+    return bytes;
 }
 
 std::size_t NumberLength(std::uint64_t value) {
@@ -76,7 +116,7 @@ std::size_t NumberLength(std::uint64_t value) {
     return length;
 }
 
-std::uint32_t HashAt(const std::u16string& units, std::size_t i) {
+std::uint32_t HashAt(std::u16string_view units, std::size_t i) {
     return (static_cast<std::uint32_t>(units[i]) * 0x9E3779B1u ^ units[i + 1] * 0x85EBCA77u ^
             units[i + 2]) >>
            17;
@@ -85,12 +125,19 @@ std::uint32_t HashAt(const std::u16string& units, std::size_t i) {
 } // namespace
 
 std::string PackTexts(const std::vector<std::string>& pages) {
-    const std::u16string units = Utf16(pages);
+    return PackUnits(Utf16(pages));
+}
+
+std::string PackUnits(std::u16string_view units) {
+    const std::size_t n = units.size();
     std::string out;
-    std::vector<std::int32_t> head(1 << 15, -1);
-    std::vector<std::int32_t> previous(units.size(), -1);
+    out.reserve(n + n / 2);
+    thread_local std::vector<std::int32_t> head;
+    thread_local std::vector<std::int32_t> previous;
+    head.assign(std::size_t(1) << 15, -1);
+    previous.resize(n);
     auto insert = [&](std::size_t i) {
-        if (i + 2 >= units.size())
+        if (i + 2 >= n)
             return;
         std::int32_t& slot = head[HashAt(units, i)];
         previous[i] = slot;
@@ -98,42 +145,35 @@ std::string PackTexts(const std::vector<std::string>& pages) {
     };
     std::size_t literal = 0;
     std::size_t i = 0;
-    while (i < units.size()) {
+    while (i < n) {
+        // The longest earlier run of the units here, and the nearest of the longest.
         std::size_t bestLength = 0;
         std::size_t bestDistance = 0;
-        std::ptrdiff_t bestSaving = 0;
-        if (i + 2 < units.size() && !IsLow(units[i])) {
+        if (i + 2 < n && !IsLow(units[i])) {
+            const std::size_t limit = std::min(n - i, kLongestRepeat);
             int chain = 0;
             for (std::int32_t j = head[HashAt(units, i)]; j >= 0 && chain < kChainLimit;
                  j = previous[static_cast<std::size_t>(j)], ++chain) {
                 const auto from = static_cast<std::size_t>(j);
-                std::size_t length = 0;
-                std::size_t bytes = 0;
-                std::size_t lastGood = 0;
-                std::size_t lastBytes = 0;
-                while (i + length < units.size() && length < kLongestRepeat &&
-                       units[from + length] == units[i + length]) {
-                    bytes += Utf8Bytes(units[i + length]);
-                    ++length;
-                    // A repeat may not end between the halves of a pair.
-                    if (!IsHigh(units[i + length - 1])) {
-                        lastGood = length;
-                        lastBytes = bytes;
-                    }
-                }
-                const std::size_t distance = i - from;
-                const std::ptrdiff_t saving =
-                    static_cast<std::ptrdiff_t>(lastBytes) -
-                    static_cast<std::ptrdiff_t>(3 + NumberLength(distance) +
-                                                NumberLength(lastGood));
-                if (saving > bestSaving) {
-                    bestSaving = saving;
-                    bestLength = lastGood;
-                    bestDistance = distance;
+                if (bestLength > 0 &&
+                    (bestLength >= limit || units[from + bestLength] != units[i + bestLength]))
+                    continue;
+                const std::size_t length = MatchLength(units, from, i, limit);
+                if (length > bestLength) {
+                    bestLength = length;
+                    bestDistance = i - from;
                 }
             }
+            // A repeat may not end between the halves of a pair.
+            if (bestLength > 0 && IsHigh(units[i + bestLength - 1]))
+                --bestLength;
         }
-        if (bestLength == 0 || bestSaving < static_cast<std::ptrdiff_t>(kLeastSaving)) {
+        const auto saving =
+            bestLength == 0 ? 0
+                            : static_cast<std::ptrdiff_t>(Utf8Length(units, i, bestLength)) -
+                                  static_cast<std::ptrdiff_t>(3 + NumberLength(bestDistance) +
+                                                              NumberLength(bestLength));
+        if (bestLength == 0 || saving < static_cast<std::ptrdiff_t>(kLeastSaving)) {
             insert(i);
             ++i;
             continue;
@@ -147,7 +187,7 @@ std::string PackTexts(const std::vector<std::string>& pages) {
         i += bestLength;
         literal = i;
     }
-    AppendUnits(units, literal, units.size(), out);
+    AppendUnits(units, literal, n, out);
     return out;
 }
 

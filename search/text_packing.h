@@ -17,6 +17,9 @@ namespace quorvane::search {
 // Packs `pages` (valid UTF-8 without U+0001) into a UTF-8 stream.
 [[nodiscard]] std::string PackTexts(const std::vector<std::string>& pages);
 
+// The same for pages given as one stream of UTF-16 code units, separated by U+0001.
+[[nodiscard]] std::string PackUnits(std::u16string_view units);
+
 // Unpacks what PackTexts made. Returns false when `packed` is damaged.
 [[nodiscard]] bool UnpackTexts(std::string_view packed, std::vector<std::string>& pages);
 

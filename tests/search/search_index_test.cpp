@@ -2,6 +2,7 @@
 #include "engine/run_environment.h"
 #include "search/js_text.h"
 #include "search/search_index.h"
+#include "search/shown_characters.h"
 #include "search/text_folding.h"
 #include "search/text_packing.h"
 #include "tests/search/index_reader.h"
@@ -42,10 +43,40 @@ TEST(TextFolding, VariantsOfACharacterMeetAndKanaStayApart) {
          "b\nc",
          "abc"},
         {"mail marks fold to ASCII", "Ｅ－ｍａｉｌ＠", "e-mail@"},
+        {"beyond the Basic Multilingual Plane", "\U0001D400\U0001F600ﬃ", "a\U0001F600ffi"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(Utf8(search::Folded(c.in)), c.out);
+    }
+}
+
+// Shift_JIS pages are decoded through a table of the program's own converter: every pair of
+// bytes, the bytes that are no character and a line cut after a first byte give what the
+// converter gives.
+TEST(ShownCharacters, ShiftJisLinesReadAsTheConverterReadsThem) {
+    auto expected = [](const std::string& line) {
+        std::u32string chars;
+        const std::string utf8 = engine::DecodeCp932(line);
+        for (std::size_t i = 0; i < utf8.size();) {
+            char32_t c = 0;
+            const std::size_t length = engine::DecodeUtf8Sequence(utf8.substr(i), c);
+            EXPECT_GT(length, 0u);
+            i += length > 0 ? length : 1;
+            if (c >= 0x20 || c == '\t')
+                chars += c;
+        }
+        return chars;
+    };
+    std::vector<std::string> lines = {"a\x82", "\x81", "\xA0\xFD\xFE\xFF\x80", "\xB1\xDF"};
+    for (int lead = 0x80; lead <= 0xFF; ++lead)
+        for (int trail = 0x20; trail <= 0xFF; ++trail)
+            lines.push_back(std::string("a") + static_cast<char>(lead) + static_cast<char>(trail) +
+                            "z");
+    for (const std::string& line : lines) {
+        std::u32string shown;
+        search::AppendShownCharacters(line, engine::PageEncoding::ShiftJis, shown);
+        ASSERT_EQ(shown, expected(line)) << ::testing::PrintToString(line);
     }
 }
 
@@ -206,6 +237,9 @@ TEST_F(SearchIndexTest, HostileTextsStayInsideTheirStrings) {
         std::string("nul\0here", 8),
         "\xED\xA0\x80 lone surrogate",
         "&#xD800; and &#0; and &lt;b&gt;",
+        // U+0001 separates the pages of a texts file: a reference to it may not split one.
+        "one&#1;two&#x1;three",
+        "after",
     };
     std::vector<Page> pages;
     for (const std::string& text : hostile)
@@ -235,6 +269,9 @@ TEST_F(SearchIndexTest, HostileTextsStayInsideTheirStrings) {
     EXPECT_EQ(index.TextOf(4), "\uFFFD\uFFFD\uFFFD lone surrogate");
     // References are read as the browser shows them.
     EXPECT_EQ(index.TextOf(5), "\uFFFD and \uFFFD and <b>");
+    ASSERT_EQ(index.Pages(), 8u);
+    EXPECT_EQ(index.TextOf(6), "onetwothree");
+    EXPECT_EQ(index.TextOf(7), "after");
     EXPECT_EQ(index.Find(QueryTerms("</script>")), (std::vector<std::uint32_t>{0}));
     EXPECT_EQ(index.Find(QueryTerms("\"quoted\"")), (std::vector<std::uint32_t>{1}));
     EXPECT_EQ(index.Find(QueryTerms("<b>")), (std::vector<std::uint32_t>{5}));
