@@ -31,6 +31,14 @@ void AppendJsString(std::string_view utf8, std::string& out) {
             ++i;
             continue;
         }
+        // Kana and kanji: three bytes of a valid sequence that is neither separator, without
+        // decoding it.
+        if (byte >= 0xE3 && byte <= 0xEC && i + 2 < utf8.size() &&
+            (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80 &&
+            (static_cast<unsigned char>(utf8[i + 2]) & 0xC0) == 0x80) {
+            i += 3;
+            continue;
+        }
         char32_t c;
         const std::size_t length = engine::DecodeUtf8Sequence(utf8.substr(i), c);
         if (length == 0) {

@@ -64,8 +64,9 @@ private:
 };
 
 // Appends the characters of valid UTF-8; false, with `out` as it was, at an invalid sequence.
-// No text has more characters than bytes, so they are written in place.
-bool AppendFromValidUtf8(std::string_view utf8, std::u32string& out) {
+// No text has more characters than bytes, so they are written in place. `special` tells
+// whether a byte may begin a reference or is a control character.
+bool AppendFromValidUtf8(std::string_view utf8, std::u32string& out, bool& special) {
     const std::size_t before = out.size();
     std::size_t at = before;
     out.resize(before + utf8.size());
@@ -73,6 +74,7 @@ bool AppendFromValidUtf8(std::string_view utf8, std::u32string& out) {
     for (std::size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
         if (lead < 0x80) {
+            special |= lead == '&' || (lead < 0x20 && lead != '\t');
             put[at++] = lead;
             ++i;
             continue;
@@ -90,35 +92,47 @@ bool AppendFromValidUtf8(std::string_view utf8, std::u32string& out) {
     return true;
 }
 
-void AppendFromUtf8(std::string_view utf8, std::u32string& out) {
-    if (AppendFromValidUtf8(utf8, out))
-        return;
+// The same for any bytes, each invalid sequence read as U+FFFD.
+bool AppendFromUtf8(std::string_view utf8, std::u32string& out) {
+    bool special = false;
+    if (AppendFromValidUtf8(utf8, out, special))
+        return special;
     std::string valid;
     engine::AppendValidUtf8(utf8, valid);
-    (void)AppendFromValidUtf8(valid, out);
+    special = false;
+    (void)AppendFromValidUtf8(valid, out, special);
+    return special;
 }
 
-void AppendFromCp932(std::string_view cp932, std::u32string& out) {
+// The same for code page 932, in which references and control characters are ASCII too: no
+// second byte of a character is below 0x40.
+bool AppendFromCp932(std::string_view cp932, std::u32string& out) {
     const Cp932Table& table = Cp932Table::Get();
     const std::size_t before = out.size();
     std::size_t at = before;
     out.resize(before + cp932.size());
     char32_t* put = out.data();
+    bool special = false;
     for (std::size_t i = 0; i < cp932.size(); ++i) {
         const auto byte = static_cast<unsigned char>(cp932[i]);
-        char16_t c = byte < 0x80 ? byte : table.Single(byte);
+        if (byte < 0x80) {
+            special |= byte == '&' || (byte < 0x20 && byte != '\t');
+            put[at++] = byte;
+            continue;
+        }
+        char16_t c = table.Single(byte);
         if (c == Cp932Table::kLead && i + 1 < cp932.size())
             c = table.Pair(byte, static_cast<unsigned char>(cp932[++i]));
         if (c >= Cp932Table::kUnknown) {
             out.resize(before);
             std::string utf8;
             engine::AppendUtf8FromCp932(cp932, utf8);
-            AppendFromUtf8(utf8, out);
-            return;
+            return AppendFromUtf8(utf8, out);
         }
         put[at++] = c;
     }
     out.resize(at);
+    return special;
 }
 
 bool IsAsciiDigit(char32_t c, bool hex) {
@@ -172,16 +186,10 @@ bool IsShownControl(char32_t c) {
 void AppendShownCharacters(std::string_view line, engine::PageEncoding encoding,
                            std::u32string& out) {
     const std::size_t start = out.size();
-    if (encoding == engine::PageEncoding::ShiftJis)
-        AppendFromCp932(line, out);
-    else
-        AppendFromUtf8(line, out);
-    // References and control characters are ASCII in both encodings (no second byte of a code
-    // page 932 character is below 0x40): most lines have neither.
-    bool plain = true;
-    for (char byte : line)
-        plain &= byte != '&' && (static_cast<unsigned char>(byte) >= 0x20 || byte == '\t');
-    if (plain)
+    // Most lines hold neither a reference nor a control character.
+    const bool special = encoding == engine::PageEncoding::ShiftJis ? AppendFromCp932(line, out)
+                                                                    : AppendFromUtf8(line, out);
+    if (!special)
         return;
     // They are handled in place: what is kept is never longer than what it stands for.
     std::size_t to = start;

@@ -51,10 +51,12 @@ bool IsLow(char16_t u) {
 
 // Appends the UTF-8 form of units [from, to) to `out`, a U+E000 of the text as U+E000 and 0.
 void AppendUnits(std::u16string_view units, std::size_t from, std::size_t to, std::string& out) {
-    std::size_t at = out.size();
     // At most four bytes of UTF-8 (or three and a digit) for each unit.
-    out.resize(at + 4 * (to - from));
-    char* put = out.data();
+    thread_local std::vector<char> buffer;
+    if (buffer.size() < 4 * (to - from))
+        buffer.resize(4 * (to - from));
+    char* put = buffer.data();
+    std::size_t at = 0;
     for (std::size_t i = from; i < to; ++i) {
         const char32_t u = units[i];
         if (u < 0x80) {
@@ -76,7 +78,7 @@ void AppendUnits(std::u16string_view units, std::size_t from, std::size_t to, st
                 put[at++] = kNumberAlphabet[0];
         }
     }
-    out.resize(at);
+    out.append(put, at);
 }
 
 // How many units from `from` and from `i` are the same, at most `limit`; four at a time.
@@ -168,12 +170,13 @@ std::string PackUnits(std::u16string_view units) {
             if (bestLength > 0 && IsHigh(units[i + bestLength - 1]))
                 --bestLength;
         }
-        const auto saving =
-            bestLength == 0 ? 0
-                            : static_cast<std::ptrdiff_t>(Utf8Length(units, i, bestLength)) -
-                                  static_cast<std::ptrdiff_t>(3 + NumberLength(bestDistance) +
-                                                              NumberLength(bestLength));
-        if (bestLength == 0 || saving < static_cast<std::ptrdiff_t>(kLeastSaving)) {
+        // Whether the repeat saves enough: every unit takes a byte at least, so only a short
+        // one needs its bytes counted.
+        const std::size_t cost = 3 + NumberLength(bestDistance) + NumberLength(bestLength);
+        const bool worth = bestLength >= cost + kLeastSaving ||
+                           (bestLength > 0 &&
+                            Utf8Length(units, i, bestLength) >= cost + kLeastSaving);
+        if (!worth) {
             insert(i);
             ++i;
             continue;
