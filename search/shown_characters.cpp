@@ -79,6 +79,17 @@ bool AppendFromValidUtf8(std::string_view utf8, std::u32string& out, bool& speci
             ++i;
             continue;
         }
+        // Kana and kanji, decoded here: three bytes, none of them a surrogate or too long.
+        if (lead >= 0xE3 && lead <= 0xEC && i + 2 < utf8.size()) {
+            const auto second = static_cast<unsigned char>(utf8[i + 1]);
+            const auto third = static_cast<unsigned char>(utf8[i + 2]);
+            if ((second & 0xC0) == 0x80 && (third & 0xC0) == 0x80) {
+                put[at++] = (char32_t(lead & 0x0F) << 12) | (char32_t(second & 0x3F) << 6) |
+                            (third & 0x3F);
+                i += 3;
+                continue;
+            }
+        }
         char32_t c;
         const std::size_t length = engine::DecodeUtf8Sequence(utf8.substr(i), c);
         if (length == 0) {

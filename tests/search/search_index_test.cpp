@@ -54,7 +54,7 @@ TEST(TextFolding, VariantsOfACharacterMeetAndKanaStayApart) {
 // Shift_JIS pages are decoded through a table of the program's own converter: every pair of
 // bytes, the bytes that are no character and a line cut after a first byte give what the
 // converter gives.
-TEST(ShownCharacters, ShiftJisLinesReadAsTheConverterReadsThem) {
+TEST(ShownCharacters, LinesReadAsTheirPagesShowThem) {
     auto expected = [](const std::string& line) {
         std::u32string chars;
         const std::string utf8 = engine::DecodeCp932(line);
@@ -77,6 +77,22 @@ TEST(ShownCharacters, ShiftJisLinesReadAsTheConverterReadsThem) {
         std::u32string shown;
         search::AppendShownCharacters(line, engine::PageEncoding::ShiftJis, shown);
         ASSERT_EQ(shown, expected(line)) << ::testing::PrintToString(line);
+    }
+    // UTF-8 pages: every invalid sequence one U+FFFD, as the pages show it.
+    const struct {
+        std::string in;
+        std::u32string out;
+    } utf8[] = {
+        {"あ\xE3\x81", U"あ\uFFFD"},
+        {"\xE3\x81z", U"\uFFFDz"},
+        {"\xE3\xC1\x81", U"\uFFFD\uFFFD\uFFFD"},
+        {"\xEC\xBF\xBF\xED\x9F\xBF\xED\xA0\x80", U"\uCFFF\uD7FF\uFFFD\uFFFD\uFFFD"},
+        {"\xE0\x80\x80\xEF\xBF\xBD", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    };
+    for (const auto& c : utf8) {
+        std::u32string shown;
+        search::AppendShownCharacters(c.in, engine::PageEncoding::Utf8, shown);
+        EXPECT_EQ(shown, c.out) << ::testing::PrintToString(c.in);
     }
 }
 
