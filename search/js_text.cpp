@@ -23,6 +23,11 @@ void AppendJsString(std::string_view utf8, std::string& out) {
                 out += '\\';
                 out += static_cast<char>(byte);
                 run = i + 1;
+            } else if (byte == '\n') {
+                // The texts' many line breaks in two bytes, not six.
+                flush(i);
+                out += "\\n";
+                run = i + 1;
             } else if (byte < 0x20 || byte == 0x7F || byte == '<') {
                 flush(i);
                 escape(byte);

@@ -12,7 +12,8 @@ namespace quorvane::search {
 // Appends `utf8` as a JavaScript string literal in double quotes. Valid UTF-8 characters stay
 // as they are, except those a literal or an HTML parser would take otherwise: '"', '\', '<'
 // (so that no "</script>" or "<!--" appears), control characters, U+2028 and U+2029, which are
-// written as escapes; each invalid byte (a lone surrogate's among them) becomes U+FFFD.
+// written as escapes (a line break as "\n", the others as "\uXXXX"); each invalid byte (a lone
+// surrogate's among them) becomes U+FFFD.
 //   a"b</script>  ->  "a\"b\u003C/script>"
 void AppendJsString(std::string_view utf8, std::string& out);
 

@@ -17,11 +17,31 @@
         files: new Map(),    // name -> what the file handed over
         waiting: new Map(),  // name -> promise of a file being loaded
         loaded: [],          // names of the files loaded, in order
+        bytes: new Map(),    // name -> about how many bytes the file took
     };
     QS.index = index;
 
-    function received(name, value) {
+    function received(name, value, strings) {
         index.files.set(name, value);
+        var bytes = 0;
+        for (var text of strings)
+            bytes += fileLength(text);
+        index.bytes.set(name, bytes);
+    }
+
+    // The bytes a string took in its file: UTF-8, with the escapes the program writes.
+    function fileLength(text) {
+        var bytes = 0;
+        for (var k = 0; k < text.length; k++) {
+            var c = text.charCodeAt(k);
+            if (c === 10 || c === 0x22 || c === 0x5c)
+                bytes += 2;
+            else if (c < 0x20 || c === 0x3c || c === 0x7f || c === 0x2028 || c === 0x2029)
+                bytes += 6;
+            else
+                bytes += c < 0x80 ? 1 : c < 0x800 || (c >= 0xd800 && c <= 0xdfff) ? 2 : 3;
+        }
+        return bytes;
     }
 
     // A number of the alphabet at `pos` of `data`; returns [value, next position].
@@ -118,9 +138,9 @@
     }
 
     QS.meta = function (meta) { index.meta = meta; };
-    QS.bucket = function (n, data) { received("b" + n, parseBucket(data)); };
-    QS.rows = function (n, rows) { received("r" + n, rows); };
-    QS.texts = function (n, packed) { received("t" + n, unpackTexts(packed)); };
+    QS.bucket = function (n, data) { received("b" + n, parseBucket(data), [data]); };
+    QS.rows = function (n, rows) { received("r" + n, rows, rows); };
+    QS.texts = function (n, packed) { received("t" + n, unpackTexts(packed), [packed]); };
 
     // Loads the file `name` (without ".js"); the promise gives what it handed over.
     function load(name) {

@@ -7,10 +7,12 @@
     var PER_PAGE = 50;
     var SNIPPET_BEFORE = 30;
     var SNIPPET_LENGTH = 100;
-    // Texts files a search loads to count its pages once the results asked for are drawn. A
-    // term that nearly every page holds would otherwise load every text of the archive; the
-    // reader may ask for the whole count.
-    var COUNT_FILES = 48;
+    // What a search loads, the texts and rows of the results it shows aside: a term whose pairs
+    // nearly every page holds would otherwise load every text of the archive to be confirmed
+    // and counted. Beyond it the page says how many candidates are left, and the reader may ask
+    // for them all.
+    var BUDGET_BYTES = 2 * 1024 * 1024;
+    var TEXTS_FILE_BYTES = 64 * 1024; // the most a texts file takes
 
     var form = document.getElementById("qs-form");
     var box = document.getElementById("qs-query");
@@ -104,16 +106,19 @@
     }
 
     // Confirms `pages` in order, a texts file at a time; calls back with the running list and
-    // how many candidates are left, until none are or `mayGoOn()` says to stop.
-    function confirmAll(pages, terms, number, onProgress, mayGoOn) {
+    // how many candidates are left, until none are or `mayLoad(name, found)` says not to load
+    // the next file.
+    function confirmAll(pages, terms, number, onProgress, mayLoad) {
         var found = [];
         var k = 0;
         function step() {
             if (number !== searchNumber)
                 return Promise.resolve(null);
-            if (k >= pages.length || !mayGoOn())
+            if (k >= pages.length)
                 return Promise.resolve(found);
             var file = QS.textsFileOf(pages[k]);
+            if (!mayLoad("t" + file, found))
+                return Promise.resolve(found);
             return QS.load("t" + file).then(function (texts) {
                 var first = QS.index.meta.textStarts[file];
                 while (k < pages.length && QS.textsFileOf(pages[k]) === file) {
@@ -183,7 +188,25 @@
         return li;
     }
 
+    // The bytes of the files loaded since the `first`th, but those of the results shown from
+    // `start` of `found`.
+    function bytesSpent(first, found, start) {
+        var shown = new Set();
+        for (var page of found.slice(start, start + PER_PAGE)) {
+            shown.add("t" + QS.textsFileOf(page));
+            shown.add("r" + Math.floor(page / QS.index.meta.rowsPerFile));
+        }
+        var bytes = 0;
+        for (var name of QS.index.loaded.slice(first)) {
+            if (!shown.has(name))
+                bytes += QS.index.bytes.get(name) || 0;
+        }
+        return bytes;
+    }
+
     function countText(count, left, stopped) {
+        if (count === 0 && stopped)
+            return "まだ見つかっていません。確かめていない候補が " + left + " 件あります。";
         if (left === 0)
             return count + " 件見つかりました。";
         if (!stopped)
@@ -253,6 +276,7 @@
             return Promise.resolve();
         }
         setStatus("探しています…", "busy");
+        var first = QS.index.loaded.length;
         return candidates(terms).then(function (c) {
             if (number !== searchNumber)
                 return;
@@ -261,30 +285,37 @@
                             query, terms, start, number);
             }
             // Results are drawn as soon as the page asked for is full; confirming goes on
-            // for the number.
+            // for the number, as far as the budget allows.
             var latest = { count: 0, left: c.pages.length, stopped: false };
             var drawing = null;
-            var filesAfter = 0;
-            var mayGoOn = function () {
-                if (drawing && !all && ++filesAfter > COUNT_FILES) {
-                    latest.stopped = true;
-                    return false;
-                }
-                return true;
+            var mayLoad = function (name, found) {
+                if (all || QS.index.files.has(name) ||
+                    bytesSpent(first, found, start) + TEXTS_FILE_BYTES <= BUDGET_BYTES)
+                    return true;
+                latest.stopped = true;
+                return false;
+            };
+            var showLatest = function () {
+                if (number === searchNumber && document.body.getAttribute("data-state") !== "busy")
+                    showCount(latest, query, start);
             };
             return confirmAll(c.pages, terms, number, function (found, left) {
                 latest = { count: found.length, left: left, stopped: false };
                 if (!drawing && (found.length >= start + PER_PAGE + 1 || left === 0)) {
                     drawing = draw(found.slice(), function () { return latest; }, query, terms,
                                    start, number);
-                } else if (drawing && number === searchNumber &&
-                           document.body.getAttribute("data-state") !== "busy") {
-                    showCount(latest, query, start);
+                } else if (drawing) {
+                    showLatest();
                 }
-            }, mayGoOn).then(function () {
-                if (drawing && latest.stopped && number === searchNumber &&
-                    document.body.getAttribute("data-state") !== "busy")
-                    showCount(latest, query, start);
+            }, mayLoad).then(function (found) {
+                if (found === null)
+                    return null;
+                if (!drawing) {
+                    drawing = draw(found.slice(), function () { return latest; }, query, terms,
+                                   start, number);
+                } else if (latest.stopped) {
+                    showLatest();
+                }
                 return drawing;
             });
         }).catch(function (error) {

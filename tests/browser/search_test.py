@@ -6,7 +6,10 @@ pages and into UTF-8 pages. For each, the search page answers a set of queries (
 pages' texts, with full-width, quoted and several-term forms): its result list must name the
 pages the plain reference names, in index order, with the hits of each snippet marked, and its
 count must equal the reference's. The search page's folding must agree with the program's for
-every character. A text with hostile lines must stay text on the search page.
+every character. A text with hostile lines must stay text on the search page. On a larger
+archive, a term whose pairs nearly every page holds is confirmed only as far as 2 MiB of files
+allow, the results shown aside: the first results are still the reference's, the page says how
+many candidates are left, and asked to confirm them all it gives the reference's count.
 
 Usage: search_test.py QUORVANE-CONVERT SEARCH-TEST-TOOL
 """
@@ -47,15 +50,15 @@ def run(*args, stdin=None):
 # is done, and copies what it shows into its own DOM: one browser for all the queries.
 HARNESS = """<!DOCTYPE html><meta charset="UTF-8"><body><pre id="out"></pre><script>
 "use strict";
-var queries = %s;
+var hashes = %s;
 var out = [];
 function next(k) {
-    if (k === queries.length) {
+    if (k === hashes.length) {
         document.getElementById("out").textContent = JSON.stringify(out);
         return;
     }
     var frame = document.createElement("iframe");
-    frame.src = "index-search.htm#q=" + encodeURIComponent(queries[k]);
+    frame.src = "index-search.htm#" + hashes[k];
     document.body.appendChild(frame);
     (function wait() {
         var doc = frame.contentDocument;
@@ -71,6 +74,8 @@ function next(k) {
                 return decodeURIComponent(li.querySelector("a").getAttribute("href").split("#")[0]);
             }),
             marked: items.every(function (li) { return li.querySelector(".qs-snippet mark") !== null; }),
+            pages: items.map(function (li) { return Number(li.getAttribute("data-page")); }),
+            loaded: frame.contentWindow.QS.index.loaded.slice(),
         });
         frame.remove();
         next(k + 1);
@@ -78,6 +83,20 @@ function next(k) {
 }
 next(0);
 </script>"""
+
+
+def search_in_frames(out, hashes):
+    """What the search page at `out` shows for each address part in `hashes`."""
+    with open(os.path.join(out, "harness.htm"), "w", encoding="utf-8") as f:
+        f.write(HARNESS % json.dumps(hashes))
+    dom = chromium("file://" + os.path.join(out, "harness.htm"), 600000,
+                   ["--allow-file-access-from-files"])
+    found = re.search(r'<pre id="out">(.*?)</pre>', dom, re.S)
+    return json.loads(html.unescape(found.group(1))) if found and found.group(1) else None
+
+
+def query_hash(query, *more):
+    return "&".join(["q=" + urllib.parse.quote(query, safe="")] + list(more))
 
 
 def count_of(status):
@@ -100,15 +119,10 @@ for encoding in ("shift_jis", "utf-8"):
     if queries is None:
         queries = run(tool, "queries", folder, "50").splitlines()
     reference = run(tool, "reference", folder, stdin="\n".join(queries).encode()).splitlines()
-    with open(os.path.join(out, "harness.htm"), "w", encoding="utf-8") as f:
-        f.write(HARNESS % json.dumps(queries))
-    dom = chromium("file://" + os.path.join(out, "harness.htm"), 600000,
-                   ["--allow-file-access-from-files"])
-    found = re.search(r'<pre id="out">(.*?)</pre>', dom, re.S)
-    if not found or not found.group(1):
+    shown = search_in_frames(out, [query_hash(q) for q in queries])
+    if shown is None:
         fail("%s: the harness gave no results" % encoding)
         continue
-    shown = json.loads(html.unescape(found.group(1)))
     for query, answer, page in zip(queries, reference, shown):
         count, *names = answer.split(" ")
         if count_of(page["status"]) != int(count):
@@ -128,6 +142,43 @@ for encoding in ("shift_jis", "utf-8"):
     dom = chromium("file://" + os.path.join(out, first) + "#q=" + urllib.parse.quote(queries[0]))
     if "<mark>" not in dom:
         fail("%s: %s opened from a result has nothing marked" % (encoding, first))
+
+# The budget: a term whose pairs nearly every page of a larger archive holds.
+budget = os.path.join(work, "budget")
+os.makedirs(budget)
+big = os.path.join(work, "big.mbox")
+run(tool, "archive", big, "15000000")
+subprocess.run([program, "--no-settings", "--mail", "--split", "--search", "--page-encoding=utf-8",
+                "-q", "-o", os.path.join(budget, "index.htm"), big], check=True,
+               stdout=subprocess.DEVNULL)
+folder = os.path.join(budget, "index-search")
+query = "お願いします"
+count, *names = run(tool, "reference", folder, stdin=query.encode()).split()
+with open(os.path.join(folder, "meta.js"), encoding="utf-8") as f:
+    meta = f.read()
+text_starts = [int(n) for n in re.search(r"textStarts:\[([\d,]*)\]", meta).group(1).split(",")]
+rows_per_file = int(re.search(r"rowsPerFile:(\d+)", meta).group(1))
+shown = search_in_frames(budget, [query_hash(query), query_hash(query, "all=1")])
+if shown is None:
+    fail("budget: the harness gave no results")
+else:
+    within, whole = shown
+    if "まだ確かめていない候補が" not in within["status"] or "すべて確かめる" not in within["status"]:
+        fail("budget: %r should stop confirming and say so: %s" % (query, within["status"]))
+    if within["names"] != names[:len(within["names"])] or len(within["names"]) != 50:
+        fail("budget: %r lists %s, the reference %s" % (query, within["names"][:5], names[:5]))
+    # The files it loaded, but the texts and rows of the results it shows.
+    own = set()
+    for page in within["pages"]:
+        own.add("t%d" % (sum(1 for start in text_starts if start <= page) - 1))
+        own.add("r%d" % (page // rows_per_file))
+    spent = sum(os.path.getsize(os.path.join(folder, name + ".js"))
+                for name in within["loaded"] if name not in own)
+    if spent > 2 * 1024 * 1024:
+        fail("budget: %r loaded %d bytes besides its shown results" % (query, spent))
+    if count_of(whole["status"]) != int(count) or whole["names"] != names:
+        fail("budget: %r confirmed in full says %s, the reference finds %s" %
+             (query, whole["status"], count))
 
 # Folding: the script folds every character as the program does.
 fold_dir = os.path.join(work, "utf-8")

@@ -68,7 +68,7 @@ std::vector<std::string> JsStrings(const std::string& script) {
                 engine::AppendUtf8(c, s);
                 i += 4;
             } else {
-                s += e;
+                s += e == 'n' ? '\n' : e;
             }
         }
         strings.push_back(std::move(s));

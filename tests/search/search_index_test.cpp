@@ -105,7 +105,7 @@ TEST(JsText, NothingEndsTheStringOrTheScript) {
         {"quote and backslash", "a\"b\\c", R"("a\"b\\c")"},
         {"end of script and comment start", "</script><!--", R"("\u003C/script>\u003C!--")"},
         {"line and paragraph separators", "\u2028\u2029", R"("\u2028\u2029")"},
-        {"NUL and other controls", std::string("a\0b\n", 4), R"("a\u0000b\u000A")"},
+        {"NUL and other controls", std::string("a\0b\n", 4), R"("a\u0000b\n")"},
         {"an encoded surrogate and a stray byte", "\xED\xA0\x80z\xFF",
          R"("\uFFFD\uFFFD\uFFFDz\uFFFD")"},
         {"Japanese stays as it is", "日本語", "\"日本語\""},
