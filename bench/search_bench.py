@@ -5,17 +5,21 @@ Converts the archive without and with --search (UTF-8 pages, then Shift_JIS page
 --search), reporting run time, peak resident memory and the size of the search files against
 the pages they index; then times 20 queries of 1 to 8 characters in headless Chromium from
 file:// (bench/search_timing.mjs): Enter to results drawn on the open search page, the page
-opened with "#q=" to results drawn, and the bytes of index files each query loaded before its
-results were drawn (texts files, which the shown snippets need, counted apart).
+opened with "#q=" to results drawn, the bytes of index files each query loaded before its
+results were drawn (texts files, which the shown snippets need, counted apart), and what it
+had loaded in all once it finished counting, the texts and rows of its shown results aside
+(the budget the search page keeps to).
 
   search_bench.py BUILD-FOLDER WORK-FOLDER [--messages N]
 
 Run it by hand on a quiet machine; it needs chromium and node (18 or later).
 """
 import argparse
+import bisect
 import glob
 import json
 import os
+import re
 import resource
 import statistics
 import subprocess
@@ -84,13 +88,33 @@ def loaded_bytes(names, kinds):
     return sum(os.path.getsize(os.path.join(folder, n + ".js")) for n in names if n[0] in kinds)
 
 
-print("\n%-14s %9s %9s %11s %11s  %s" % ("query", "enter ms", "open ms", "index KiB", "texts KiB", "status"))
+with open(os.path.join(folder, "meta.js"), encoding="utf-8") as f:
+    meta = f.read()
+text_starts = [int(n) for n in re.search(r"textStarts:\[([\d,]*)\]", meta).group(1).split(",")]
+rows_per_file = int(re.search(r"rowsPerFile:(\d+)", meta).group(1))
+
+
+def budget_bytes(opened):
+    """What the budget bounds: every file the search loaded, counting included, but the texts
+    and rows of the results it shows."""
+    own = set()
+    for page in opened["shown"]:
+        own.add("t%d" % (bisect.bisect_right(text_starts, page) - 1))
+        own.add("r%d" % (page // rows_per_file))
+    return loaded_bytes([n for n in opened["loadedWhenDone"] if n not in own], "brt")
+
+
+print("\n%-14s %9s %9s %11s %11s %11s  %s" % ("query", "enter ms", "open ms", "index KiB",
+                                              "texts KiB", "budget KiB", "status when done"))
 for enter, opened in zip(timing["enter"], timing["open"]):
-    print("%-14s %9.0f %9.0f %11.0f %11.0f  %s" % (
+    print("%-14s %9.0f %9.0f %11.0f %11.0f %11.0f  %s" % (
         enter["query"], enter["ms"], opened["ms"], loaded_bytes(opened["loaded"], "br") / 1024,
-        loaded_bytes(opened["loaded"], "t") / 1024, enter["status"]))
+        loaded_bytes(opened["loaded"], "t") / 1024, budget_bytes(opened) / 1024,
+        opened["statusWhenDone"]))
 print("median Enter to results: %.0f ms; median #q= open to results: %.0f ms; largest #q= open: %.0f ms" % (
     statistics.median(e["ms"] for e in timing["enter"]),
     statistics.median(o["ms"] for o in timing["open"]), max(o["ms"] for o in timing["open"])))
 print("most index files (buckets, rows) a query loaded: %.2f MiB" %
       (max(loaded_bytes(o["loaded"], "br") for o in timing["open"]) / 1048576))
+print("most a query loaded in all, counting included, its shown results' texts and rows aside: "
+      "%.2f MiB" % (max(budget_bytes(o) for o in timing["open"]) / 1048576))

@@ -66,6 +66,20 @@ const waitDrawn = (after) => `new Promise((resolve) => {
     })();
 })`;
 
+// Waits until the search has finished counting too; gives every file it loaded, the pages it
+// shows and what it says.
+const waitDone = `new Promise((resolve) => {
+    (function poll() {
+        const state = document.body.getAttribute("data-state");
+        if (state === "done" || state === "error")
+            resolve({ loadedWhenDone: QS.index.loaded.slice(),
+                      shown: Array.from(document.querySelectorAll("#qs-results > li"),
+                                        (li) => Number(li.getAttribute("data-page"))),
+                      statusWhenDone: document.getElementById("qs-status").textContent });
+        else setTimeout(poll, 5);
+    })();
+})`;
+
 const results = { enter: [], open: [] };
 const url = "file://" + page;
 // The search page already open: Enter in its box.
@@ -91,10 +105,14 @@ for (const query of queries) {
     await sleep(100);
     await send("Page.navigate", { url: url + "#q=" + encodeURIComponent(query) });
     const drawn = await evaluate(waitDrawn(0)).catch(async () => { await sleep(200); return evaluate(waitDrawn(0)); });
-    results.open.push({ query, ms: drawn.at, loaded: drawn.loaded });
+    const done = await evaluate(waitDone);
+    results.open.push({ query, ms: drawn.at, loaded: drawn.loaded, ...done });
 }
 console.log(JSON.stringify(results));
 socket.close();
+// The browser writes to its profile until it has exited.
+const exited = new Promise((resolve) => browser.once("exit", resolve));
 browser.kill();
-rmSync(profile, { recursive: true, force: true });
+await Promise.race([exited, sleep(5000)]);
+rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
 process.exit(0);
