@@ -80,7 +80,7 @@ private:
     // waits beyond.
     static constexpr std::size_t kPagesInFlight = 32;
     // A page's buffers are used again for a later page up to this size.
-    static constexpr std::size_t kLargestSpare = 1u << 20;
+    static constexpr std::size_t kLargestSpare = 256u << 10;
 
     void Work();
     void StopWorker();
