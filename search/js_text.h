@@ -17,16 +17,14 @@ namespace quorvane::search {
 //   a"b</script>  ->  "a\"b\u003C/script>"
 void AppendJsString(std::string_view utf8, std::string& out);
 
+// The alphabet of numbers in index files, value 0 first.
+inline constexpr std::string_view kNumberAlphabet =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz+/";
+
 // Numbers in index files are written in a 64-character alphabet of letters, digits, '+' and
 // '/', five bits to a character, lowest first; a character whose value is 32 or more has
 // another after it. 0..31 take one character, up to 1023 two.
 //   AppendNumber(5) -> "5"      AppendNumber(33) -> "x1"  (33 = 1 + 32*1: 'x' is 32+1)
-inline void AppendNumber(std::uint64_t value, std::string& out);
-
-// The alphabet, value 0 first.
-inline constexpr std::string_view kNumberAlphabet =
-    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz+/";
-
 // Inline, as the index writes one for each page of each character and pair.
 inline void AppendNumber(std::uint64_t value, std::string& out) {
     char digits[13];

@@ -4,7 +4,6 @@
 #include "engine/utf8_text.h"
 
 #include <array>
-#include <mutex>
 #include <vector>
 
 namespace quorvane::search {

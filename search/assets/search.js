@@ -12,7 +12,9 @@
     // and counted. Beyond it the page says how many candidates are left, and the reader may ask
     // for them all.
     var BUDGET_BYTES = 2 * 1024 * 1024;
-    var TEXTS_FILE_BYTES = 64 * 1024; // the most a texts file takes
+    // What a texts file takes at most, unless a single page's text is longer: the program
+    // closes one once its pages hold 48 KiB.
+    var TEXTS_FILE_BYTES = 64 * 1024;
 
     var form = document.getElementById("qs-form");
     var box = document.getElementById("qs-query");
