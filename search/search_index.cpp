@@ -5,6 +5,7 @@
 #include "engine/page_paths.h"
 #include "engine/utf8_text.h"
 #include "search/js_text.h"
+#include "search/posting_runs.h"
 #include "search/search_assets.h"
 #include "search/search_page.h"
 #include "search/shown_characters.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -39,91 +39,6 @@ void AppendFile(std::string& out, std::string_view call, std::uint64_t number) {
     out += std::to_string(number);
     out += ',';
 }
-
-struct Entry {
-    std::uint64_t key = 0;
-    std::uint32_t hash = 0;
-    std::uint32_t count = 0;
-    std::uint32_t first = 0;
-    std::uint32_t last = 0;
-    std::string data;
-};
-
-bool Before(const Entry& a, const Entry& b) {
-    return a.hash != b.hash ? a.hash < b.hash : a.key < b.key;
-}
-
-// The first page of a list, from its first gap, which counts from -1.
-std::uint32_t FirstPage(const std::string& data, std::size_t& length) {
-    std::uint64_t value = 0;
-    int shift = 0;
-    for (length = 0; length < data.size(); ++length) {
-        const auto digit = static_cast<std::uint64_t>(kNumberAlphabet.find(data[length]));
-        value |= (digit & 31) << shift;
-        shift += 5;
-        if (digit < 32) {
-            ++length;
-            break;
-        }
-    }
-    return static_cast<std::uint32_t>(value - 1);
-}
-
-// Appends `next`, whose pages all follow `into`'s, to `into`.
-void Join(Entry& into, const Entry& next) {
-    std::size_t length = 0;
-    const std::uint32_t first = FirstPage(next.data, length);
-    AppendNumber(first - into.last, into.data);
-    into.data.append(next.data, length);
-    into.count += next.count;
-    into.last = next.last;
-}
-
-// Reads back one run of sorted entries.
-class RunReader {
-public:
-    explicit RunReader(const engine::ScratchFile& file) : file_(file) {}
-    // Reads the next entry; false at the end or on an error (`error` set).
-    bool Next(Entry& entry, int& error) {
-        char header[28];
-        if (!Read(header, sizeof header, error))
-            return false;
-        std::uint32_t length;
-        std::memcpy(&entry.key, header, 8);
-        std::memcpy(&entry.hash, header + 8, 4);
-        std::memcpy(&entry.count, header + 12, 4);
-        std::memcpy(&entry.first, header + 16, 4);
-        std::memcpy(&entry.last, header + 20, 4);
-        std::memcpy(&length, header + 24, 4);
-        entry.data.resize(length);
-        return Read(entry.data.data(), length, error);
-    }
-
-private:
-    bool Read(char* to, std::size_t size, int& error) {
-        while (size > 0) {
-            if (pos_ == block_.size()) {
-                if (offset_ >= file_.Size())
-                    return false;
-                if ((error = file_.ReadAt(offset_, 1 << 20, block_)) != 0 || block_.empty())
-                    return false;
-                offset_ += block_.size();
-                pos_ = 0;
-            }
-            const std::size_t n = std::min(size, block_.size() - pos_);
-            std::memcpy(to, block_.data() + pos_, n);
-            pos_ += n;
-            to += n;
-            size -= n;
-        }
-        return true;
-    }
-
-    const engine::ScratchFile& file_;
-    std::uint64_t offset_ = 0;
-    std::vector<char> block_;
-    std::size_t pos_ = 0;
-};
 
 int WriteFile(engine::PageFiles& files, const std::string& path, std::string_view content,
               std::string& failedPath) {
@@ -333,20 +248,9 @@ int SearchIndexBuilder::SpillRun() {
     postingsBytes_ = 0;
     std::sort(entries.begin(), entries.end(), Before);
     auto file = std::make_unique<engine::ScratchFile>();
-    std::string header(28, '\0');
-    for (const Entry& e : entries) {
-        const auto length = static_cast<std::uint32_t>(e.data.size());
-        std::memcpy(header.data(), &e.key, 8);
-        std::memcpy(header.data() + 8, &e.hash, 4);
-        std::memcpy(header.data() + 12, &e.count, 4);
-        std::memcpy(header.data() + 16, &e.first, 4);
-        std::memcpy(header.data() + 20, &e.last, 4);
-        std::memcpy(header.data() + 24, &length, 4);
-        if (int error = file->Append(header))
+    for (const Entry& e : entries)
+        if (int error = AppendEntry(*file, e))
             return error;
-        if (int error = file->Append(e.data))
-            return error;
-    }
     runs_.push_back({std::move(file)});
     return 0;
 }
