@@ -134,6 +134,35 @@ TEST(TextPacking, RepeatsComeBackAsTheyWere) {
     EXPECT_LT(search::PackTexts(cases[0]).size(), cases[0][0].size() / 2);
 }
 
+// A repeat that would start or end between the halves of a surrogate pair leaves a lone half in
+// the text around it, which is no character of UTF-8: the texts file would not load.
+TEST(TextPacking, NoRepeatSplitsASurrogatePair) {
+    const struct {
+        const char* why;
+        std::vector<std::string> pages;
+    } cases[] = {
+        // The second page matches the first up to the high half of its fifth emoji.
+        {"a repeat that would end inside a pair", {"😀😀😀😀😁 tail", "😀😀😀😀😂 tail"}},
+        // U+1F200 and U+1F600 share their low half: a repeat from it would start inside a pair.
+        {"a repeat that would start inside a pair", {"😀abcdefghijkl", "🈀abcdefghijkl"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string packed = search::PackTexts(c.pages);
+        for (std::size_t i = 0; i < packed.size();) {
+            char32_t ch = 0;
+            const std::size_t length =
+                engine::DecodeUtf8Sequence(std::string_view(packed).substr(i), ch);
+            ASSERT_GT(length, 0u) << "not UTF-8 at byte " << i;
+            i += length;
+        }
+        std::vector<std::string> back;
+        EXPECT_TRUE(search::UnpackTexts(packed, back));
+        EXPECT_EQ(back, c.pages);
+        EXPECT_NE(packed.find("\xEE\x80\x80"), std::string::npos) << "nothing repeated";
+    }
+}
+
 struct Page {
     std::vector<std::string> lines; // UTF-8
     engine::ListedPage row;
