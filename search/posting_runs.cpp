@@ -69,7 +69,7 @@ bool RunReader::Read(char* to, std::size_t size, int& error) {
         if (pos_ == block_.size()) {
             if (offset_ >= file_.Size())
                 return false;
-            if ((error = file_.ReadAt(offset_, 1 << 20, block_)) != 0 || block_.empty())
+            if ((error = file_.ReadAt(offset_, 64 << 10, block_)) != 0 || block_.empty())
                 return false;
             offset_ += block_.size();
             pos_ = 0;

@@ -4,6 +4,7 @@
 #include "engine/page_links.h"
 #include "engine/page_paths.h"
 #include "engine/utf8_text.h"
+#include "search/encoded_runs.h"
 #include "search/js_text.h"
 #include "search/posting_runs.h"
 #include "search/search_assets.h"
@@ -53,6 +54,28 @@ int WriteFile(engine::PageFiles& files, const std::string& path, std::string_vie
     return error;
 }
 
+// Writes bytes [offset, offset + size) of `from` to the file at `path`, a block at a time.
+int CopyStored(engine::PageFiles& files, const std::string& path, const engine::ScratchFile& from,
+               std::uint64_t offset, std::uint64_t size, std::string& failedPath) {
+    int error = 0;
+    std::unique_ptr<engine::PageOutput> output = files.Open(path, false, error);
+    std::vector<char> block;
+    for (std::uint64_t done = 0; output && error == 0 && done < size; done += block.size()) {
+        error = from.ReadAt(offset + done, std::min<std::uint64_t>(size - done, 1u << 20), block);
+        if (error == 0 && block.empty())
+            error = EIO;
+        if (error == 0)
+            error = output->Write(block.data(), block.size());
+    }
+    if (output && error == 0)
+        error = output->Publish();
+    if (error == 0 && !output)
+        error = EIO;
+    if (error != 0)
+        failedPath = path;
+    return error;
+}
+
 } // namespace
 
 std::unique_ptr<SearchIndexBuilder> SearchIndexFor(const engine::ConversionSettings& settings) {
@@ -89,8 +112,10 @@ engine::PageAdditions SearchIndexBuilder::Additions(const std::string& mainPage)
 
 void SearchIndexBuilder::BeginPage(std::string_view) {
     inPage_ = true;
+    pieceHanded_ = false;
     inHand_.lines.clear();
     inHand_.lineEnds.clear();
+    inHand_.first = true;
 }
 
 void SearchIndexBuilder::AddText(std::string_view text) {
@@ -98,6 +123,8 @@ void SearchIndexBuilder::AddText(std::string_view text) {
         return;
     inHand_.lines += text;
     inHand_.lineEnds.push_back(inHand_.lines.size());
+    if (inHand_.lines.size() >= kPieceBytes)
+        Hand(false);
 }
 
 void SearchIndexBuilder::EndPage(const engine::ListedPage& row) {
@@ -105,15 +132,26 @@ void SearchIndexBuilder::EndPage(const engine::ListedPage& row) {
         return;
     inPage_ = false;
     inHand_.row = row;
+    Hand(true);
+}
+
+void SearchIndexBuilder::Hand(bool last) {
+    inHand_.last = last;
+    const std::size_t bytes = inHand_.lines.size();
     std::unique_lock<std::mutex> lock(mutex_);
     if (!worker_.joinable())
         worker_ = std::thread([this] { Work(); });
-    if (queue_.size() >= kPagesInFlight) {
+    const auto full = [this] {
+        return queue_.size() >= kPagesInFlight ||
+               (!queue_.empty() && queuedBytes_ >= kBytesInFlight);
+    };
+    if (full()) {
         runWaiting_ = true;
-        runWake_.wait(lock, [this] { return queue_.size() < kPagesInFlight; });
+        runWake_.wait(lock, [&full] { return !full(); });
         runWaiting_ = false;
     }
     queue_.push_back(std::move(inHand_));
+    queuedBytes_ += bytes;
     if (spares_.empty()) {
         inHand_ = QueuedPage();
     } else {
@@ -122,6 +160,9 @@ void SearchIndexBuilder::EndPage(const engine::ListedPage& row) {
         inHand_.lines.clear();
         inHand_.lineEnds.clear();
     }
+    inHand_.first = last;
+    inHand_.dropped = false;
+    pieceHanded_ = !last;
     const bool wake = workerWaiting_;
     lock.unlock();
     // The threads wake each other only when the other waits: a page a time, waking would cost
@@ -131,6 +172,12 @@ void SearchIndexBuilder::EndPage(const engine::ListedPage& row) {
 }
 
 void SearchIndexBuilder::DropPage() {
+    if (inPage_ && pieceHanded_) {
+        // The index holds part of the page already. A run drops a page only when it fails, and
+        // then writes no search; should it ask for one all the same, it learns that it cannot.
+        inHand_.dropped = true;
+        Hand(true);
+    }
     inPage_ = false;
 }
 
@@ -151,6 +198,7 @@ void SearchIndexBuilder::Work() {
         if (queue_.empty())
             return;
         batch.swap(queue_);
+        queuedBytes_ = 0;
         const bool wake = runWaiting_;
         lock.unlock();
         if (wake)
@@ -160,7 +208,7 @@ void SearchIndexBuilder::Work() {
                 break;
             // Nothing thrown may leave the builder's thread; the run learns of it from Finish.
             try {
-                AddPage(page);
+                AddPiece(page);
             } catch (const std::bad_alloc&) {
                 error_ = ENOMEM;
             } catch (...) {
@@ -229,50 +277,85 @@ void SearchIndexBuilder::AddGrams(std::uint32_t page) {
         error_ = SpillRun();
 }
 
+// The lists in hand in the order of runs and bucket files. Only their places are sorted, so
+// that the lists are not held twice at the peak of a run.
+std::vector<SearchIndexBuilder::ListPlace> SearchIndexBuilder::SortedLists() {
+    std::vector<ListPlace> places;
+    places.reserve(postings_.size());
+    for (auto& [key, list] : postings_)
+        places.push_back({GramHash(static_cast<char32_t>(key >> 21),
+                                   static_cast<char32_t>(key & 0x1FFFFF)),
+                          key, &list});
+    std::sort(places.begin(), places.end(), [](const ListPlace& a, const ListPlace& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.key < b.key;
+    });
+    return places;
+}
+
+// The list at `place` as an entry, its data moved out of the list.
+Entry SearchIndexBuilder::TakeEntry(const ListPlace& place) {
+    Entry e;
+    e.key = place.key;
+    e.hash = place.hash;
+    e.count = place.list->count;
+    e.last = place.list->last;
+    std::size_t length = 0;
+    e.first = FirstPage(place.list->data, length);
+    e.data = std::move(place.list->data);
+    return e;
+}
+
 int SearchIndexBuilder::SpillRun() {
-    std::vector<Entry> entries;
-    entries.reserve(postings_.size());
-    for (auto& [key, list] : postings_) {
-        Entry e;
-        e.key = key;
-        e.hash = GramHash(static_cast<char32_t>(key >> 21), static_cast<char32_t>(key & 0x1FFFFF));
-        e.count = list.count;
-        e.last = list.last;
-        std::size_t length = 0;
-        e.first = FirstPage(list.data, length);
-        e.data = std::move(list.data);
-        entries.push_back(std::move(e));
+    auto file = std::make_unique<engine::ScratchFile>();
+    int error = 0;
+    for (const ListPlace& place : SortedLists()) {
+        if (error == 0)
+            error = AppendEntry(*file, TakeEntry(place));
     }
     postings_.clear();
     std::fill(cache_.begin(), cache_.end(), CacheSlot());
     postingsBytes_ = 0;
-    std::sort(entries.begin(), entries.end(), Before);
-    auto file = std::make_unique<engine::ScratchFile>();
-    for (const Entry& e : entries)
-        if (int error = AppendEntry(*file, e))
-            return error;
+    if (error != 0)
+        return error;
     runs_.push_back({std::move(file)});
     return 0;
 }
 
-void SearchIndexBuilder::AddPage(const QueuedPage& queued) {
+void SearchIndexBuilder::AddPiece(const QueuedPage& queued) {
+    if (queued.dropped) {
+        error_ = ECANCELED;
+        return;
+    }
+    const std::uint32_t page = pages_;
+    if (queued.first)
+        foldedBefore_ = false;
     chars_.clear();
+    // The last folded character of the page's earlier pieces, for the pair it makes with the
+    // first of this one: it is added again with this piece, which the lists take once.
+    const char32_t before = folded_.empty() ? 0 : folded_.back();
     folded_.clear();
+    if (foldedBefore_)
+        folded_ += before;
     std::size_t start = 0;
     for (std::size_t end : queued.lineEnds) {
-        if (!chars_.empty())
+        if (!chars_.empty() || !queued.first)
             chars_ += '\n';
         const std::size_t from = chars_.size();
         AppendShownCharacters(std::string_view(queued.lines).substr(start, end - start),
                               encoding_, chars_);
+        DropEncodedRuns(chars_, from);
         AppendFolded(std::u32string_view(chars_).substr(from), folded_);
         start = end;
     }
-    const engine::ListedPage& row = queued.row;
-    const std::uint32_t page = pages_++;
+    foldedBefore_ = !folded_.empty();
     AddGrams(page);
-    AddRow(page, row);
-    AddToTexts(page);
+    AddToTexts(page, queued.first);
+    if (queued.last) {
+        ++pages_;
+        AddRow(page, queued.row);
+        if (textsChunkBytes_ >= kTextsFileBytes)
+            FlushTexts(false);
+    }
 }
 
 void SearchIndexBuilder::AddRow(std::uint32_t page, const engine::ListedPage& row) {
@@ -293,12 +376,21 @@ void SearchIndexBuilder::AddRow(std::uint32_t page, const engine::ListedPage& ro
         FlushRows(false);
 }
 
-void SearchIndexBuilder::AddToTexts(std::uint32_t page) {
-    if (textsChunkPages_ == 0)
-        textChunkStarts_.push_back(page);
-    else
-        textsUnits_ += kTextsPageEnd;
-    ++textsChunkPages_;
+void SearchIndexBuilder::AddToTexts(std::uint32_t page, bool firstPiece) {
+    if (firstPiece) {
+        if (textsChunkPages_ == 0) {
+            textChunkStarts_.push_back(page);
+            textsFileStart_ = textFiles_.Size();
+            std::string start;
+            AppendFile(start, "texts", textChunkStarts_.size() - 1);
+            start += '"';
+            if (error_ == 0)
+                error_ = textFiles_.Append(start);
+        } else {
+            textsUnits_ += kTextsPageEnd;
+        }
+        ++textsChunkPages_;
+    }
     std::size_t at = textsUnits_.size();
     textsUnits_.resize(at + 2 * chars_.size());
     char16_t* put = textsUnits_.data();
@@ -315,8 +407,23 @@ void SearchIndexBuilder::AddToTexts(std::uint32_t page) {
     }
     textsUnits_.resize(at);
     textsChunkBytes_ += bytes;
-    if (textsChunkBytes_ >= kTextsFileBytes)
-        FlushTexts(false);
+    if (textsUnits_.size() >= UnitPacker::kWindow)
+        WriteTextsOut(false);
+}
+
+// Hands the units in hand to the packer, and what it packed, as the texts file's string, to
+// the file in textFiles_.
+void SearchIndexBuilder::WriteTextsOut(bool all) {
+    packer_.Add(textsUnits_, packed_);
+    textsUnits_.clear();
+    if (all)
+        packer_.Finish(packed_);
+    escaped_.clear();
+    AppendJsString(packed_, escaped_);
+    packed_.clear();
+    // Without the quotes it is given: the file's string is written in pieces.
+    if (error_ == 0)
+        error_ = textFiles_.Append(std::string_view(escaped_).substr(1, escaped_.size() - 2));
 }
 
 void SearchIndexBuilder::FlushRows(bool) {
@@ -334,19 +441,17 @@ void SearchIndexBuilder::FlushTexts(bool) {
     if (textsChunkPages_ == 0)
         return;
     const std::size_t number = textChunkStarts_.size() - 1;
-    std::string file;
-    AppendFile(file, "texts", number);
-    AppendJsString(PackUnits(textsUnits_), file);
-    file += ");\n";
+    WriteTextsOut(true);
     if (error_ == 0)
-        error_ = Store("t" + std::to_string(number) + ".js", file);
-    textsUnits_.clear();
+        error_ = textFiles_.Append("\");\n");
+    storedFiles_.push_back({"t" + std::to_string(number) + ".js", &textFiles_, textsFileStart_,
+                            textFiles_.Size() - textsFileStart_});
     textsChunkPages_ = 0;
     textsChunkBytes_ = 0;
 }
 
 int SearchIndexBuilder::Store(std::string name, const std::string& content) {
-    storedFiles_.push_back({std::move(name), stored_.Size(), content.size()});
+    storedFiles_.push_back({std::move(name), &stored_, stored_.Size(), content.size()});
     return stored_.Append(content);
 }
 
@@ -395,22 +500,10 @@ int SearchIndexBuilder::WriteBuckets(engine::PageFiles& files, const std::string
     };
 
     if (runs_.empty()) {
-        std::vector<Entry> entries;
-        entries.reserve(postings_.size());
-        for (auto& [key, list] : postings_) {
-            Entry e;
-            e.key = key;
-            e.hash =
-                GramHash(static_cast<char32_t>(key >> 21), static_cast<char32_t>(key & 0x1FFFFF));
-            e.count = list.count;
-            e.data = std::move(list.data);
-            entries.push_back(std::move(e));
-        }
-        postings_.clear();
-        std::sort(entries.begin(), entries.end(), Before);
-        for (const Entry& e : entries)
-            if (int error = add(e))
+        for (const ListPlace& place : SortedLists())
+            if (int error = add(TakeEntry(place)))
                 return error;
+        postings_.clear();
     } else {
         if (!postings_.empty())
             if (int error = SpillRun())
@@ -473,16 +566,10 @@ int SearchIndexBuilder::Finish(engine::PageFiles& files, const std::string& main
         if (int error = WriteFile(files, folder + "/" + std::string(name), content, failedPath))
             return error;
 
-    std::vector<char> block;
-    for (const StoredFile& stored : storedFiles_) {
-        if (int error = stored_.ReadAt(stored.offset, stored.size, block)) {
-            failedPath = folder + "/" + stored.name;
+    for (const StoredFile& stored : storedFiles_)
+        if (int error = CopyStored(files, folder + "/" + stored.name, *stored.in, stored.offset,
+                                   stored.size, failedPath))
             return error;
-        }
-        if (int error = WriteFile(files, folder + "/" + stored.name,
-                                  std::string_view(block.data(), block.size()), failedPath))
-            return error;
-    }
     std::uint32_t bucketBits = 0;
     if (int error = WriteBuckets(files, folder, failedPath, bucketBits))
         return error;

@@ -212,7 +212,8 @@ for encoding in ("shift_jis", "utf-8"):
                                      stdin="\n".join(marked).encode()).splitlines()))
     first_page = reference["会議"].split(" ")[1]
     jobs = [query_hash(q) for q in marked]
-    typed = ["AT&T", "C#", "100%", "a+b"]
+    # A Japanese term too: a Shift_JIS page's box must send it in UTF-8.
+    typed = ["AT&T", "C#", "100%", "a+b", "東京都庁"]
     jobs += [{"open": "index-search.htm", "type": q} for q in typed]
     jobs += [{"open": first_page, "type": q} for q in typed]
     shown = search_in_frames(out, jobs)

@@ -1,5 +1,6 @@
 #include "engine/cp932.h"
 #include "engine/run_environment.h"
+#include "search/encoded_runs.h"
 #include "search/js_text.h"
 #include "search/search_index.h"
 #include "search/shown_characters.h"
@@ -320,6 +321,63 @@ TEST_F(SearchIndexTest, HostileTextsStayInsideTheirStrings) {
     EXPECT_EQ(index.Find(QueryTerms("</script>")), (std::vector<std::uint32_t>{0}));
     EXPECT_EQ(index.Find(QueryTerms("\"quoted\"")), (std::vector<std::uint32_t>{1}));
     EXPECT_EQ(index.Find(QueryTerms("<b>")), (std::vector<std::uint32_t>{5}));
+}
+
+TEST(EncodedRuns, TextThatIsNoWordsIsLeftOut) {
+    const std::string base64 =
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJ";
+    const struct {
+        const char* why;
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"a line of base64", base64, ""},
+        {"base64 between words", "see " + base64 + " here", "see  here"},
+        {"a long hexadecimal string", "sha512 " + std::string(32, 'f') + "0123456789abcdef" +
+                                          std::string(32, 'e'),
+         "sha512 "},
+        {"the last, short line of a block stays", "QUJDRA12==", "QUJDRA12=="},
+        {"a git hash stays", "da39a3ee5e6b4b0d3255bfef95601890afd80709",
+         "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+        {"a long path with few digits stays",
+         "/home/user/projects/archive/build/tests/search/search_test_tool2",
+         "/home/user/projects/archive/build/tests/search/search_test_tool2"},
+        {"a run of one letter stays", std::string(80, 'a'), std::string(80, 'a')},
+        {"Japanese stays", "添付ファイル2024年" + std::string(70, 'x'),
+         "添付ファイル2024年" + std::string(70, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::u32string chars = U"kept\n";
+        search::AppendShownCharacters(c.in, engine::PageEncoding::Utf8, chars);
+        search::DropEncodedRuns(chars, 5);
+        EXPECT_EQ(Utf8(chars), "kept\n" + c.out);
+    }
+}
+
+// A message with a block of base64 lists no page for a term of another page, and its text
+// leaves the block out: a query that must confirm a term never loads it.
+TEST_F(SearchIndexTest, ABase64BlockCrowdsNothingOut) {
+    std::vector<std::string> block = {"添付します。"};
+    std::uint32_t seed = 1;
+    for (int line = 0; line < 3000; ++line) {
+        std::string text;
+        for (int k = 0; k < 76; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            text += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[seed >> 26];
+        }
+        block.push_back(text);
+    }
+    block.push_back("以上です。");
+    Build({{block, {}}, {{"the kernel build log", "gfp mask 0x2d"}, {}}});
+    IndexReader index(Folder());
+    EXPECT_EQ(index.TextOf(0).size(), std::string("添付します。").size() + 3000 +
+                                          std::string("\n以上です。").size());
+    for (const char* query : {"ke", "gfp", "mask", "0x2d", "build log"}) {
+        SCOPED_TRACE(query);
+        EXPECT_EQ(index.Find(QueryTerms(query)), (std::vector<std::uint32_t>{1}));
+    }
+    EXPECT_EQ(index.Find(QueryTerms("添付")), (std::vector<std::uint32_t>{0}));
 }
 
 TEST_F(SearchIndexTest, ShiftJisPagesAreReadInTheirEncoding) {
