@@ -5,6 +5,7 @@
 #include "engine/page_paths.h"
 #include "engine/utf8_text.h"
 #include "search/encoded_runs.h"
+#include "search/index_versions.h"
 #include "search/js_text.h"
 #include "search/posting_runs.h"
 #include "search/search_assets.h"
@@ -432,7 +433,7 @@ void SearchIndexBuilder::FlushRows(bool) {
     rows_ += "]);\n";
     const std::uint32_t number = (pages_ - 1) / kRowsPerFile;
     if (error_ == 0)
-        error_ = Store("r" + std::to_string(number) + ".js", rows_);
+        error_ = Store("r" + std::to_string(number), rows_);
     rows_.clear();
     rowsInChunk_ = 0;
 }
@@ -444,7 +445,7 @@ void SearchIndexBuilder::FlushTexts(bool) {
     WriteTextsOut(true);
     if (error_ == 0)
         error_ = textFiles_.Append("\");\n");
-    storedFiles_.push_back({"t" + std::to_string(number) + ".js", &textFiles_, textsFileStart_,
+    storedFiles_.push_back({"t" + std::to_string(number), &textFiles_, textsFileStart_,
                             textFiles_.Size() - textsFileStart_});
     textsChunkPages_ = 0;
     textsChunkBytes_ = 0;
@@ -481,7 +482,9 @@ int SearchIndexBuilder::WriteBuckets(engine::PageFiles& files, const std::string
             if (current == file)
                 return 0;
             content += "\");\n";
-            if (int error = WriteFile(files, folder + "/b" + std::to_string(current) + ".js",
+            if (int error = WriteFile(files,
+                                      folder + "/" +
+                                          IndexFileName("b" + std::to_string(current), version_),
                                       content, failedPath))
                 return error;
             open = false;
@@ -566,15 +569,18 @@ int SearchIndexBuilder::Finish(engine::PageFiles& files, const std::string& main
         if (int error = WriteFile(files, folder + "/" + std::string(name), content, failedPath))
             return error;
 
+    // The data files first, under this index's number, and meta.js, which names it, last.
+    version_ = NextIndexVersion(folder);
     for (const StoredFile& stored : storedFiles_)
-        if (int error = CopyStored(files, folder + "/" + stored.name, *stored.in, stored.offset,
-                                   stored.size, failedPath))
+        if (int error = CopyStored(files, folder + "/" + IndexFileName(stored.name, version_),
+                                   *stored.in, stored.offset, stored.size, failedPath))
             return error;
     std::uint32_t bucketBits = 0;
     if (int error = WriteBuckets(files, folder, failedPath, bucketBits))
         return error;
 
-    std::string meta = "QS.meta({pages:" + std::to_string(pages_) +
+    std::string meta = "QS.meta({version:" + std::to_string(version_) +
+                       ",pages:" + std::to_string(pages_) +
                        ",bucketBits:" + std::to_string(bucketBits) +
                        ",rowsPerFile:" + std::to_string(kRowsPerFile) + ",textStarts:[";
     for (std::size_t i = 0; i < textChunkStarts_.size(); ++i) {
@@ -585,6 +591,7 @@ int SearchIndexBuilder::Finish(engine::PageFiles& files, const std::string& main
     meta += "]});\n";
     if (int error = WriteFile(files, folder + "/meta.js", meta, failedPath))
         return error;
+    TidyIndexFolder(folder, version_);
     return WriteFile(files, searchPage,
                      SearchPageHtml(engine::NameOf(mainPage), folderName_, texts_), failedPath);
 }

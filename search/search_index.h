@@ -70,7 +70,7 @@ public:
 
 private:
     struct StoredFile {
-        std::string name; // in the folder
+        std::string name; // in the folder, without the index's number and ".js"
         const engine::ScratchFile* in;
         std::uint64_t offset;
         std::uint64_t size;
@@ -177,6 +177,7 @@ private:
     engine::ScratchFile textFiles_;              // texts files, the one in hand last
     std::uint64_t textsFileStart_ = 0;           // where the one in hand starts in textFiles_
     std::vector<StoredFile> storedFiles_;
+    std::uint32_t version_ = 0; // of the index written, once Finish writes it
     int error_ = 0;
 };
 

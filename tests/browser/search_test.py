@@ -131,6 +131,12 @@ def query_hash(query, *more):
     return "&".join(["q=" + urllib.parse.quote(query, safe="")] + list(more))
 
 
+def index_file(folder, name):
+    """The file of the index's data file `name` ("t0"), which carries the index's number."""
+    with open(os.path.join(folder, "meta.js"), encoding="utf-8") as f:
+        return "%s-%s.js" % (name, re.search(r"version:(\d+)", f.read()).group(1))
+
+
 def count_of(status):
     found = re.match(r"(\d+) 件見つかりました", status)
     if found:
@@ -249,7 +255,7 @@ for encoding in ("shift_jis", "utf-8"):
     if answers["AT&T"]["marks"] != [["AT&T"]]:
         fail("%s rows: AT&T is marked as %s" % (encoding, answers["AT&T"]["marks"]))
     # The texts start with the header block: a hit at the text's first character shows it first.
-    with open(os.path.join(folder, "t0.js"), encoding="utf-8") as f:
+    with open(os.path.join(folder, index_file(folder, "t0")), encoding="utf-8") as f:
         first_word = re.match(r'QS\.texts\(0,"(\w+)', f.read()).group(1)
     start = search_in_frames(out, [query_hash(first_word)])
     if not start or not start[0]["snippets"] or not start[0]["snippets"][0].startswith(first_word):
@@ -292,7 +298,7 @@ else:
     for page in within["pages"]:
         own.add("t%d" % (sum(1 for start in text_starts if start <= page) - 1))
         own.add("r%d" % (page // rows_per_file))
-    spent = sum(os.path.getsize(os.path.join(folder, name + ".js"))
+    spent = sum(os.path.getsize(os.path.join(folder, index_file(folder, name)))
                 for name in within["loaded"] if name not in own)
     if spent > 2 * 1024 * 1024:
         fail("budget: %r loaded %d bytes besides its shown results" % (query, spent))

@@ -84,15 +84,18 @@ IndexReader::IndexReader(const std::filesystem::path& folder) {
         return;
     }
     pages_ = static_cast<std::uint32_t>(std::stoul(m[1]));
+    std::smatch v;
+    const std::string version =
+        std::regex_search(meta, v, std::regex("version:(\\d+)")) ? "-" + v[1].str() : "";
     bucketBits_ = static_cast<std::uint32_t>(std::stoul(m[2]));
     for (std::uint32_t r = 0; r * search::kRowsPerFile < pages_; ++r) {
         std::vector<std::string> fields =
-            JsStrings(ReadAll(folder / ("r" + std::to_string(r) + ".js")));
+            JsStrings(ReadAll(folder / ("r" + std::to_string(r) + version + ".js")));
         for (std::size_t k = 0; k + 3 < fields.size(); k += 4)
             rows_.push_back({fields[k], fields[k + 1], fields[k + 2], fields[k + 3]});
     }
     for (std::uint32_t t = 0; texts_.size() < pages_; ++t) {
-        const auto path = folder / ("t" + std::to_string(t) + ".js");
+        const auto path = folder / ("t" + std::to_string(t) + version + ".js");
         if (!std::filesystem::exists(path))
             break;
         std::vector<std::string> packed = JsStrings(ReadAll(path));
@@ -105,7 +108,7 @@ IndexReader::IndexReader(const std::filesystem::path& folder) {
     EXPECT_EQ(rows_.size(), pages_);
     EXPECT_EQ(texts_.size(), pages_);
     for (std::uint32_t b = 0; b < (1u << bucketBits_); ++b) {
-        const std::string file = ReadAll(folder / ("b" + std::to_string(b) + ".js"));
+        const std::string file = ReadAll(folder / ("b" + std::to_string(b) + version + ".js"));
         bucketSizes_.push_back(file.size());
         const std::vector<std::string> strings = JsStrings(file);
         if (strings.size() != 1) {

@@ -1,4 +1,6 @@
 #include "engine/cp932.h"
+#include "engine/output_folder.h"
+#include "engine/page_paths.h"
 #include "engine/run_environment.h"
 #include "search/encoded_runs.h"
 #include "search/js_text.h"
@@ -8,6 +10,7 @@
 #include "search/text_packing.h"
 #include "tests/search/index_reader.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 #include <gtest/gtest.h>
 
@@ -171,8 +174,10 @@ struct Page {
 
 class SearchIndexTest : public ::testing::Test {
 protected:
-    // Builds the index of `pages` with UTF-8 pages into the folder.
-    void Build(const std::vector<Page>& pages, std::size_t memoryBudget = 96u << 20) {
+    // Builds the index of `pages` with UTF-8 pages into the folder, through `through` (the real
+    // files when nullptr); expects Finish to return `finished`.
+    void Build(const std::vector<Page>& pages, std::size_t memoryBudget = 96u << 20,
+               engine::PageFiles* through = nullptr, int finished = 0) {
         search::SearchIndexBuilder builder(engine::PageEncoding::Utf8, {}, memoryBudget);
         const std::string main = dir / "out.htm";
         (void)builder.Additions(main);
@@ -188,7 +193,7 @@ protected:
         }
         std::unique_ptr<engine::PageFiles> files = engine::NewRealPageFiles();
         std::string failed;
-        ASSERT_EQ(builder.Finish(*files, main, failed), 0) << failed;
+        ASSERT_EQ(builder.Finish(through ? *through : *files, main, failed), finished) << failed;
         texts.clear();
         for (const Page& page : pages) {
             std::string text;
@@ -378,6 +383,68 @@ TEST_F(SearchIndexTest, ABase64BlockCrowdsNothingOut) {
         EXPECT_EQ(index.Find(QueryTerms(query)), (std::vector<std::uint32_t>{1}));
     }
     EXPECT_EQ(index.Find(QueryTerms("添付")), (std::vector<std::uint32_t>{0}));
+}
+
+// The real files, but for one name that cannot be written: a run stopped there.
+class FilesFailingAt : public engine::PageFiles {
+public:
+    explicit FilesFailingAt(std::string name) : name_(std::move(name)) {}
+    std::unique_ptr<engine::PageOutput> Open(const std::string& path, bool fresh,
+                                             int& error) override {
+        if (engine::NameOf(path) == name_) {
+            error = EIO;
+            return nullptr;
+        }
+        return real_->Open(path, fresh, error);
+    }
+    int MakeFolder(const std::string& path) override { return real_->MakeFolder(path); }
+
+private:
+    std::string name_;
+    std::unique_ptr<engine::PageFiles> real_ = engine::NewRealPageFiles();
+};
+
+// An index changes as a whole: a run stopped while it writes one leaves the one before whole, a
+// complete run leaves only its own files and clears what stopped runs left, and what another
+// live run writes into the folder stays.
+TEST_F(SearchIndexTest, AnIndexChangesAsAWhole) {
+    const std::vector<Page> before = {{{"古い索引の頁"}, {}}, {{"old page"}, {}}};
+    const std::vector<Page> after = {{{"新しい索引"}, {}}};
+    Build(before);
+    std::vector<std::string> beforeTexts = texts;
+    // A run stopped before it put meta.js in place: its data files are all written.
+    FilesFailingAt stopped("meta.js");
+    Build(after, 96u << 20, &stopped, EIO);
+    {
+        IndexReader index(Folder());
+        ASSERT_EQ(index.Pages(), 2u);
+        EXPECT_EQ(index.TextOf(0), beforeTexts[0]);
+        EXPECT_EQ(index.Find(QueryTerms("索引")), (std::vector<std::uint32_t>{0}));
+    }
+    WriteBytes((Folder() / ".quorvane-999999-3.tmp").string(), "left by a killed run");
+    WriteBytes((Folder() / "b0.js").string(), "an index before data files were numbered");
+    WriteBytes((Folder() / "notes.txt").string(), "not the index's");
+    Build(after);
+    {
+        IndexReader index(Folder());
+        ASSERT_EQ(index.Pages(), 1u);
+        EXPECT_EQ(index.Find(QueryTerms("索引")), (std::vector<std::uint32_t>{0}));
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    // The stopped run never named its number: the next takes it again.
+    EXPECT_EQ(names, (std::vector<std::string>{"b0-2.js", "fold.js", "index.js", "mark.js",
+                                               "meta.js", "notes.txt", "r0-2.js", "search.css",
+                                               "search.js", "t0-2.js"}));
+    // Another run writing into the folder as its own holds its lock: its files stay.
+    engine::OutputFolderLock other;
+    ASSERT_EQ(other.TryTake(Folder().string()), 0);
+    WriteBytes((Folder() / ".quorvane-1-1.tmp").string(), "a live run's page");
+    Build(before);
+    EXPECT_TRUE(std::filesystem::exists(Folder() / ".quorvane-1-1.tmp"));
+    EXPECT_EQ(IndexReader(Folder()).Pages(), 2u);
 }
 
 TEST_F(SearchIndexTest, ShiftJisPagesAreReadInTheirEncoding) {
