@@ -201,7 +201,8 @@ with open(rows_mbox, "wb") as f:
     f.write(message("都庁", "佐藤 花子 <hanako@example.jp>", "Tue, 20 Feb 2024 11:30:00 +0900",
                     "東京\n都庁へ行きます。\n"))
     f.write(message("記号", "鈴木 一郎 <ichiro@example.jp>", "Wed, 21 Feb 2024 12:00:00 +0900",
-                    "AT&T と C# と 100% と a+b の話。\n"))
+                    "AT&T と C# と 100% と a+b の話。\n"
+                    "The quick brown fox jumps over the lazy dog near the riverbank today.\n"))
     for n in range(51):
         f.write(message("縦横 %d" % n, "田中 <tanaka@example.jp>", "Thu, 22 Feb 2024 09:00:00 +0900",
                         "縦横無尽の語 %d\n%s" % (n, "表裏一体の語\n" if n < 50 else "")))
@@ -213,7 +214,7 @@ for encoding in ("shift_jis", "utf-8"):
                     rows_mbox], check=True, stdout=subprocess.DEVNULL)
     folder = os.path.join(out, "index-search")
     marked = ["会議", "東京都", "東京都庁", "縦横", "縦横無尽", "表裏", "表裏一体", "語末尾",
-              "AT&T", "C#", "100%", "a+b"]
+              "AT&T", "C#", "100%", "a+b", "会議の案", "riverbank"]
     reference = dict(zip(marked, run(tool, "reference", folder,
                                      stdin="\n".join(marked).encode()).splitlines()))
     first_page = reference["会議"].split(" ")[1]
@@ -228,7 +229,8 @@ for encoding in ("shift_jis", "utf-8"):
         continue
     answers = dict(zip(marked, shown))
     expected_counts = {"会議": 1, "東京都": 1, "東京都庁": 1, "縦横": 51, "縦横無尽": 51, "表裏": 50,
-                       "表裏一体": 50, "語末尾": 1, "AT&T": 1, "C#": 1, "100%": 1, "a+b": 1}
+                       "表裏一体": 50, "語末尾": 1, "AT&T": 1, "C#": 1, "100%": 1, "a+b": 1,
+                       "会議の案": 1, "riverbank": 1}
     for query, page in answers.items():
         count, *names = reference[query].split(" ")
         if int(count) != expected_counts[query] or count_of(page["status"]) != int(count):
@@ -252,6 +254,18 @@ for encoding in ("shift_jis", "utf-8"):
     if end["marks"] != [["語末尾"]] or not end["snippets"][0].endswith("語末尾"):
         fail("%s rows: the hit at a text's end shows %s in %r" % (encoding, end["marks"],
                                                                end["snippets"]))
+    # A snippet shows the hit in the body rather than the subject the row shows above it, from
+    # the start of its line; a hit only in the header block, from its label; a hit far into a
+    # line, from the start of a word.
+    if not answers["会議"]["snippets"][0].startswith("…京都と東京の会議です。"):
+        fail("%s rows: the snippet of 会議 is %r" % (encoding, answers["会議"]["snippets"][0]))
+    if not answers["会議の案"]["snippets"][0].startswith("…Subject: 会議の案内"):
+        fail("%s rows: the snippet of 会議の案 is %r" % (encoding, answers["会議の案"]["snippets"][0]))
+    fox = "The quick brown fox jumps over the lazy dog near the riverbank today."
+    cut = answers["riverbank"]["snippets"][0].lstrip("…")
+    at = fox.find(cut[:20])
+    if at < 0 or (at > 0 and fox[at - 1] != " ") or at > fox.find("riverbank"):
+        fail("%s rows: the snippet of riverbank starts %r" % (encoding, cut[:30]))
     if answers["AT&T"]["marks"] != [["AT&T"]]:
         fail("%s rows: AT&T is marked as %s" % (encoding, answers["AT&T"]["marks"]))
     # The texts start with the header block: a hit at the text's first character shows it first.
@@ -284,11 +298,17 @@ with open(os.path.join(folder, "meta.js"), encoding="utf-8") as f:
     meta = f.read()
 text_starts = [int(n) for n in re.search(r"textStarts:\[([\d,]*)\]", meta).group(1).split(",")]
 rows_per_file = int(re.search(r"rowsPerFile:(\d+)", meta).group(1))
-shown = search_in_frames(budget, [query_hash(query), query_hash(query, "all=1")])
+# A long line pasted, whose pairs would take the budget before a text is confirmed.
+line = run(tool, "long-line", folder).strip()
+line_count, *line_names = run(tool, "reference", folder, stdin=line.encode()).split()
+shown = search_in_frames(budget, [query_hash(query), query_hash(query, "all=1"), query_hash(line)])
 if shown is None:
     fail("budget: the harness gave no results")
 else:
-    within, whole = shown
+    within, whole, pasted = shown
+    if pasted["names"] != line_names or count_of(pasted["status"]) != int(line_count):
+        fail("budget: the line %r lists %s (%s), the reference %s" %
+             (line, pasted["names"][:3], pasted["status"], line_names[:3]))
     if "まだ確かめていない候補が" not in within["status"] or "すべて確かめる" not in within["status"]:
         fail("budget: %r should stop confirming and say so: %s" % (query, within["status"]))
     if within["names"] != names[:len(within["names"])] or len(within["names"]) != 50:

@@ -7,6 +7,8 @@
 //   search_test_tool queries FOLDER COUNT     COUNT queries taken from the index's texts
 //   search_test_tool reference FOLDER         for each query on stdin, one line: the number of
 //                                             pages that hold it, then their names (at most 50)
+//   search_test_tool long-line FOLDER         the longest line of a page's body in the middle of
+//                                             the archive, as a reader would paste it
 
 #include "bench/mail_archive_generator.h"
 #include "engine/cp932.h"
@@ -94,6 +96,24 @@ int Queries(const std::string& folder, int count) {
     return 0;
 }
 
+int LongLine(const std::string& folder) {
+    quorvane::testing::IndexReader reader(folder);
+    if (reader.Pages() == 0)
+        return 1;
+    const std::string& text = reader.TextOf(reader.Pages() / 2);
+    std::string longest;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end - start > longest.size() && text.compare(start, 5, "From:") != 0)
+            longest = text.substr(start, end - start);
+        start = end + 1;
+    }
+    std::cout << longest << '\n';
+    return 0;
+}
+
 int Reference(const std::string& folder) {
     quorvane::testing::IndexReader reader(folder);
     std::vector<std::string> texts;
@@ -124,8 +144,10 @@ int main(int argc, char** argv) {
         return FoldTable(args[1]);
     if (args.size() == 3 && args[0] == "queries")
         return Queries(args[1], std::stoi(args[2]));
+    if (args.size() == 2 && args[0] == "long-line")
+        return LongLine(args[1]);
     if (args.size() == 2 && args[0] == "reference")
         return Reference(args[1]);
-    std::cerr << "usage: search_test_tool archive|fold-table|queries|reference ...\n";
+    std::cerr << "usage: search_test_tool archive|fold-table|queries|long-line|reference ...\n";
     return 2;
 }
