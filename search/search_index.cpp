@@ -5,10 +5,8 @@
 #include "engine/page_paths.h"
 #include "engine/utf8_text.h"
 #include "search/encoded_runs.h"
-#include "search/index_versions.h"
 #include "search/js_text.h"
 #include "search/posting_runs.h"
-#include "search/search_assets.h"
 #include "search/search_page.h"
 #include "search/shown_characters.h"
 #include "search/text_folding.h"
@@ -25,57 +23,11 @@ namespace {
 // A texts file is closed once its pages hold this many bytes, before packing: a query that
 // must confirm a page loads the whole file.
 constexpr std::size_t kTextsFileBytes = 48 * 1024;
-// Bucket files are made about this large: a query loads one for each pair it holds.
-constexpr std::uint64_t kBucketFileBytes = 96 * 1024;
-
 // What a posting list costs in memory besides its data: the hash node and its slot.
 constexpr std::size_t kPostingsOverhead = 72;
 
 // Separates the pages of a texts file.
 constexpr char16_t kTextsPageEnd = 0x0001;
-
-void AppendFile(std::string& out, std::string_view call, std::uint64_t number) {
-    out += "QS.";
-    out += call;
-    out += '(';
-    out += std::to_string(number);
-    out += ',';
-}
-
-int WriteFile(engine::PageFiles& files, const std::string& path, std::string_view content,
-              std::string& failedPath) {
-    int error = 0;
-    std::unique_ptr<engine::PageOutput> output = files.Open(path, false, error);
-    if (output && (error = output->Write(content.data(), content.size())) == 0)
-        error = output->Publish();
-    if (error == 0 && !output)
-        error = EIO;
-    if (error != 0)
-        failedPath = path;
-    return error;
-}
-
-// Writes bytes [offset, offset + size) of `from` to the file at `path`, a block at a time.
-int CopyStored(engine::PageFiles& files, const std::string& path, const engine::ScratchFile& from,
-               std::uint64_t offset, std::uint64_t size, std::string& failedPath) {
-    int error = 0;
-    std::unique_ptr<engine::PageOutput> output = files.Open(path, false, error);
-    std::vector<char> block;
-    for (std::uint64_t done = 0; output && error == 0 && done < size; done += block.size()) {
-        error = from.ReadAt(offset + done, std::min<std::uint64_t>(size - done, 1u << 20), block);
-        if (error == 0 && block.empty())
-            error = EIO;
-        if (error == 0)
-            error = output->Write(block.data(), block.size());
-    }
-    if (output && error == 0)
-        error = output->Publish();
-    if (error == 0 && !output)
-        error = EIO;
-    if (error != 0)
-        failedPath = path;
-    return error;
-}
 
 } // namespace
 
@@ -328,8 +280,10 @@ void SearchIndexBuilder::AddPiece(const QueuedPage& queued) {
         return;
     }
     const std::uint32_t page = pages_;
-    if (queued.first)
+    if (queued.first) {
         foldedBefore_ = false;
+        breakPending_ = false;
+    }
     chars_.clear();
     // The last folded character of the page's earlier pieces, for the pair it makes with the
     // first of this one: it is added again with this piece, which the lists take once.
@@ -345,8 +299,17 @@ void SearchIndexBuilder::AddPiece(const QueuedPage& queued) {
         AppendShownCharacters(std::string_view(queued.lines).substr(start, end - start),
                               encoding_, chars_);
         DropEncodedRuns(chars_, from);
-        AppendFolded(std::u32string_view(chars_).substr(from), folded_);
         start = end;
+        // Empty lines between two that show something are a break no term crosses: a blank,
+        // as the search page's script reads them.
+        if (chars_.size() == from) {
+            breakPending_ = true;
+            continue;
+        }
+        if (breakPending_ && !folded_.empty())
+            folded_ += ' ';
+        breakPending_ = false;
+        AppendFolded(std::u32string_view(chars_).substr(from), folded_);
     }
     foldedBefore_ = !folded_.empty();
     AddGrams(page);
@@ -361,7 +324,7 @@ void SearchIndexBuilder::AddPiece(const QueuedPage& queued) {
 
 void SearchIndexBuilder::AddRow(std::uint32_t page, const engine::ListedPage& row) {
     if (rowsInChunk_ == 0)
-        AppendFile(rows_, "rows", page / kRowsPerFile), rows_ += '[';
+        AppendFileStart(rows_, "rows", page / kRowsPerFile), rows_ += '[';
     else
         rows_ += ',';
     AppendJsString(row.name, rows_);
@@ -383,7 +346,7 @@ void SearchIndexBuilder::AddToTexts(std::uint32_t page, bool firstPiece) {
             textChunkStarts_.push_back(page);
             textsFileStart_ = textFiles_.Size();
             std::string start;
-            AppendFile(start, "texts", textChunkStarts_.size() - 1);
+            AppendFileStart(start, "texts", textChunkStarts_.size() - 1);
             start += '"';
             if (error_ == 0)
                 error_ = textFiles_.Append(start);
@@ -454,146 +417,6 @@ void SearchIndexBuilder::FlushTexts(bool) {
 int SearchIndexBuilder::Store(std::string name, const std::string& content) {
     storedFiles_.push_back({std::move(name), &stored_, stored_.Size(), content.size()});
     return stored_.Append(content);
-}
-
-int SearchIndexBuilder::WriteBuckets(engine::PageFiles& files, const std::string& folder,
-                                     std::string& failedPath, std::uint32_t& bucketBits) {
-    const std::uint64_t total = totalPostingBytes_ + totalKeys_ * 8;
-    bucketBits = 0;
-    while (bucketBits < 16 && (total >> bucketBits) > kBucketFileBytes)
-        ++bucketBits;
-    const auto fileOf = [bucketBits](std::uint32_t hash) {
-        return bucketBits == 0 ? 0u : hash >> (32 - bucketBits);
-    };
-
-    std::string content;
-    std::uint32_t current = 0;
-    bool open = false;
-    auto flushUpTo = [&](std::uint32_t file) -> int {
-        // Every bucket file is written, an empty one too, so that none is left from a run
-        // before.
-        for (;;) {
-            if (!open) {
-                content.clear();
-                AppendFile(content, "bucket", current);
-                content += '"';
-                open = true;
-            }
-            if (current == file)
-                return 0;
-            content += "\");\n";
-            if (int error = WriteFile(files,
-                                      folder + "/" +
-                                          IndexFileName("b" + std::to_string(current), version_),
-                                      content, failedPath))
-                return error;
-            open = false;
-            ++current;
-        }
-    };
-    auto add = [&](const Entry& e) -> int {
-        if (int error = flushUpTo(fileOf(e.hash)))
-            return error;
-        AppendNumber(static_cast<std::uint64_t>(e.key >> 21), content);
-        AppendNumber(static_cast<std::uint64_t>(e.key & 0x1FFFFF), content);
-        AppendNumber(e.count, content);
-        AppendNumber(e.data.size(), content);
-        content += e.data;
-        return 0;
-    };
-
-    if (runs_.empty()) {
-        for (const ListPlace& place : SortedLists())
-            if (int error = add(TakeEntry(place)))
-                return error;
-        postings_.clear();
-    } else {
-        if (!postings_.empty())
-            if (int error = SpillRun())
-                return error;
-        std::vector<RunReader> readers;
-        std::vector<Entry> heads(runs_.size());
-        std::vector<bool> live(runs_.size());
-        int error = 0;
-        for (const Run& run : runs_)
-            readers.emplace_back(*run.file);
-        for (std::size_t i = 0; i < readers.size(); ++i)
-            live[i] = readers[i].Next(heads[i], error);
-        if (error != 0)
-            return error;
-        for (;;) {
-            std::size_t best = readers.size();
-            for (std::size_t i = 0; i < readers.size(); ++i)
-                if (live[i] && (best == readers.size() || Before(heads[i], heads[best])))
-                    best = i;
-            if (best == readers.size())
-                break;
-            // Runs hold pages in order, so the same key in a later run follows.
-            Entry merged = std::move(heads[best]);
-            live[best] = readers[best].Next(heads[best], error);
-            for (std::size_t i = best + 1; i < readers.size(); ++i) {
-                if (live[i] && heads[i].key == merged.key) {
-                    Join(merged, heads[i]);
-                    live[i] = readers[i].Next(heads[i], error);
-                }
-            }
-            if (error != 0)
-                return error;
-            if (int failed = add(merged))
-                return failed;
-        }
-    }
-    if (int error = flushUpTo(1u << bucketBits))
-        return error;
-    return 0;
-}
-
-int SearchIndexBuilder::Finish(engine::PageFiles& files, const std::string& mainPage,
-                               std::string& failedPath) {
-    if (pageName_.empty())
-        Additions(mainPage);
-    StopWorker();
-    FlushRows(true);
-    FlushTexts(true);
-    if (error_ != 0) {
-        failedPath = mainPage;
-        return error_;
-    }
-    const std::string searchPage = engine::PageBeside(mainPage, pageName_);
-    const std::string folder = engine::PageBeside(mainPage, folderName_);
-    if (int error = files.MakeFolder(folder)) {
-        failedPath = folder;
-        return error;
-    }
-    for (const auto& [name, content] : SearchAssets())
-        if (int error = WriteFile(files, folder + "/" + std::string(name), content, failedPath))
-            return error;
-
-    // The data files first, under this index's number, and meta.js, which names it, last.
-    version_ = NextIndexVersion(folder);
-    for (const StoredFile& stored : storedFiles_)
-        if (int error = CopyStored(files, folder + "/" + IndexFileName(stored.name, version_),
-                                   *stored.in, stored.offset, stored.size, failedPath))
-            return error;
-    std::uint32_t bucketBits = 0;
-    if (int error = WriteBuckets(files, folder, failedPath, bucketBits))
-        return error;
-
-    std::string meta = "QS.meta({version:" + std::to_string(version_) +
-                       ",pages:" + std::to_string(pages_) +
-                       ",bucketBits:" + std::to_string(bucketBits) +
-                       ",rowsPerFile:" + std::to_string(kRowsPerFile) + ",textStarts:[";
-    for (std::size_t i = 0; i < textChunkStarts_.size(); ++i) {
-        if (i > 0)
-            meta += ',';
-        meta += std::to_string(textChunkStarts_[i]);
-    }
-    meta += "]});\n";
-    if (int error = WriteFile(files, folder + "/meta.js", meta, failedPath))
-        return error;
-    TidyIndexFolder(folder, version_);
-    return WriteFile(files, searchPage,
-                     SearchPageHtml(engine::NameOf(mainPage), folderName_, texts_), failedPath);
 }
 
 } // namespace quorvane::search

@@ -142,6 +142,7 @@ private:
     std::u32string chars_;  // the piece in hand's text as shown, lines joined by LF
     std::u32string folded_; // and folded, after the last folded character of the page before it
     bool foldedBefore_ = false; // the page's earlier pieces left a folded character
+    bool breakPending_ = false; // empty lines since the last that showed something
     std::u32string fieldChars_; // scratch for the rows' fields
     std::string field_;
     struct CacheSlot {

@@ -129,8 +129,11 @@
         });
     }
 
+    // Whether the folded `text` holds every term. Lines join without a break, so that a word
+    // wrapped in the middle still matches, but empty lines between two that show something
+    // are a blank, as the program indexes them.
     function holdsAll(text, terms) {
-        var folded = QS.fold(text.replace(/\n/g, ""));
+        var folded = QS.fold(text.replace(/([^\n])\n\n+(?=[^\n])/g, "$1 ").replace(/\n/g, ""));
         return terms.every(function (t) { return folded.indexOf(t) >= 0; });
     }
 

@@ -298,7 +298,7 @@ with open(os.path.join(folder, "meta.js"), encoding="utf-8") as f:
     meta = f.read()
 text_starts = [int(n) for n in re.search(r"textStarts:\[([\d,]*)\]", meta).group(1).split(",")]
 rows_per_file = int(re.search(r"rowsPerFile:(\d+)", meta).group(1))
-# A long line pasted, whose pairs would take the budget before a text is confirmed.
+# A long paragraph pasted, whose pairs would take the budget before a text is confirmed.
 line = run(tool, "long-line", folder).strip()
 line_count, *line_names = run(tool, "reference", folder, stdin=line.encode()).split()
 shown = search_in_frames(budget, [query_hash(query), query_hash(query, "all=1"), query_hash(line)])

@@ -35,9 +35,25 @@ std::uint64_t ReadNumber(const std::string& data, std::size_t& pos) {
     }
 }
 
+// The lines of `text` joined as the index reads them: empty lines between two that show
+// something are a blank.
 std::string Joined(const std::string& text) {
-    std::string joined = text;
-    joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
+    std::string joined;
+    bool emptyLine = false;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end == start) {
+            emptyLine = true;
+        } else {
+            if (emptyLine && !joined.empty())
+                joined += ' ';
+            emptyLine = false;
+            joined.append(text, start, end - start);
+        }
+        start = end + 1;
+    }
     return joined;
 }
 

@@ -220,6 +220,8 @@ TEST_F(SearchIndexTest, FindsExactlyThePagesThatHoldEveryTerm) {
         {{"読書 会の案内"}, {}},                           // 6
         {{"Straße"}, {}},                                  // 7
         {{"x"}, {}},                                       // 8: a page that is one term
+        {{"gfp);", "", "+intern", "", "", "tail"}, {}},      // 9: empty lines are a break
+        {{"", "", "lead"}, {}},                            // 10: empty lines first
     });
     const struct {
         const char* why;
@@ -244,6 +246,10 @@ TEST_F(SearchIndexTest, FindsExactlyThePagesThatHoldEveryTerm) {
         {"folded sharp s", "STRASSE", {7}},
         {"a whole page", "x", {8}},
         {"pairs that never meet", "京東", {}},
+        {"no term crosses an empty line", ";+in", {}},
+        {"nor two", "interntail", {}},
+        {"a phrase across an empty line", "\"gfp); +intern\"", {9}},
+        {"a line after empty ones starts the text", "lead", {10}},
     };
     IndexReader index(Folder());
     for (const auto& c : cases) {

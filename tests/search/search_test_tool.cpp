@@ -7,8 +7,8 @@
 //   search_test_tool queries FOLDER COUNT     COUNT queries taken from the index's texts
 //   search_test_tool reference FOLDER         for each query on stdin, one line: the number of
 //                                             pages that hold it, then their names (at most 50)
-//   search_test_tool long-line FOLDER         the longest line of a page's body in the middle of
-//                                             the archive, as a reader would paste it
+//   search_test_tool long-line FOLDER         the longest paragraph of a page's body in the
+//                                             middle of the archive, as a reader would paste it
 
 #include "bench/mail_archive_generator.h"
 #include "engine/cp932.h"
@@ -96,21 +96,40 @@ int Queries(const std::string& folder, int count) {
     return 0;
 }
 
+// The longest run of lines of a body, joined as a search box joins a pasted paragraph, up to
+// 400 characters: its pairs take most of the index's buckets.
 int LongLine(const std::string& folder) {
     quorvane::testing::IndexReader reader(folder);
     if (reader.Pages() == 0)
         return 1;
     const std::string& text = reader.TextOf(reader.Pages() / 2);
     std::string longest;
+    std::string run;
     for (std::size_t start = 0; start <= text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        if (end - start > longest.size() && text.compare(start, 5, "From:") != 0)
-            longest = text.substr(start, end - start);
+        const std::string line = text.substr(start, end - start);
+        if (line.empty() || line.find(": ") != std::string::npos)
+            run.clear();
+        else
+            run += line;
+        if (run.size() > longest.size())
+            longest = run;
         start = end + 1;
     }
-    std::cout << longest << '\n';
+    std::u32string chars;
+    for (std::size_t i = 0; i < longest.size() && chars.size() < 400;) {
+        char32_t c;
+        const std::size_t length = engine::DecodeUtf8Sequence(std::string_view(longest).substr(i), c);
+        i += length ? length : 1;
+        if (length && c != '"')
+            chars += c;
+    }
+    std::string out;
+    for (char32_t c : chars)
+        engine::AppendUtf8(c, out);
+    std::cout << out << '\n';
     return 0;
 }
 
