@@ -3,6 +3,7 @@
 #include "cli/settings_output.h"
 #include "cli/terminal_host.h"
 #include "cli/terminal_text.h"
+#include "archive/archive_layout.h"
 #include "engine/product.h"
 #include "engine/run_conversion.h"
 #include "search/search_index.h"
@@ -128,6 +129,8 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
     sources::FileTextSources texts;
     engine::RunEnvironment environment;
     environment.sources = &texts;
+    archive::ArchiveLayout mail;
+    environment.mail = &mail;
     environment.decodeThreads = options.jobs.value_or(0);
     const engine::ConversionSettings settings = SettingsFor(options, std::move(batch.settings));
     std::unique_ptr<search::SearchIndexBuilder> searchIndex = search::SearchIndexFor(settings);

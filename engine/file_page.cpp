@@ -2,11 +2,9 @@
 
 #include "engine/index_table.h"
 #include "engine/line_conversion.h"
-#include "engine/mail_conversion.h"
 #include "engine/page_framing.h"
 #include "engine/page_paths.h"
 #include "engine/shown_text.h"
-#include "engine/thread_page.h"
 
 namespace quorvane::engine {
 namespace {
@@ -44,7 +42,7 @@ void WriteFilePage(RunContext& run, const std::string& inputPath, std::uint64_t 
         run.threads->Begin(path, title);
     std::uint64_t rowNumber = 1;
     const bool mail = run.settings.MailMode;
-    ConvertedText text = mail ? ConvertMail(run, {inputPath}, path, rowNumber)
+    ConvertedText text = mail ? run.mail->ConvertMail(run, {inputPath}, path, rowNumber, {})
                               : ConvertText(run, inputPath, path, rowNumber);
     if (run.threads)
         run.threads->Write(run);

@@ -1,19 +1,12 @@
 #pragma once
 
-#include "engine/capture_state.h"
+#include "engine/converted_text.h"
 #include "engine/run_context.h"
 
 #include <cstdint>
 #include <string>
 
 namespace quorvane::engine {
-
-// What became of one converted text.
-struct ConvertedText {
-    bool split = false;            // it met a marker line
-    CaptureState beforeFirstMarker; // its capture before the first marker, when split
-    CaptureState firstMessage;      // mail mode: what its first message shows in an index row
-};
 
 // Converts the text file at `path` into the current page inside "<PRE>" and "</PRE>", line by
 // line: rules replace lines, "<" and ">" are escaped, skipped lines are dropped, subject lines

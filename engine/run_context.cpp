@@ -1,7 +1,6 @@
 #include "engine/run_context.h"
 
 #include "engine/run_checks.h"
-#include "engine/thread_page.h"
 
 #include <algorithm>
 
@@ -52,10 +51,11 @@ TextOptions TextOptionsFor(const ConversionSettings& s, bool splitting,
 
 // A thread page lists the messages of split mail archives; without mail or splitting there is
 // nothing to list, and nothing is written.
-std::unique_ptr<ThreadPage> ThreadPageFor(const ConversionSettings& s, bool splitting) {
-    if (!s.ThreadIndex || !s.MailMode || !splitting)
+std::unique_ptr<MailThreadPage> ThreadPageFor(const ConversionSettings& s, bool splitting,
+                                              MailLayout* mail) {
+    if (!s.ThreadIndex || !s.MailMode || !splitting || !mail)
         return nullptr;
-    return std::make_unique<ThreadPage>(s.PageCode);
+    return mail->NewThreadPage(s.PageCode);
 }
 
 } // namespace
@@ -67,8 +67,10 @@ RunContext::RunContext(const ConversionSettings& s, ConversionHost& h,
       indexMode(IsIndexMode(s)), splitting(IsSplitting(s)),
       capturing((indexMode || splitting) && !s.MailMode),
       hidesAddresses(s.MailMode && s.HideAddresses), marksText(s.TextLinks || hidesAddresses),
+      mail(environment.mail),
       sources(environment.sources ? *environment.sources : ByteTextSources()),
-      textOptions(TextOptionsFor(s, splitting, environment)), threads(ThreadPageFor(s, splitting)),
+      textOptions(TextOptionsFor(s, splitting, environment)),
+      threads(ThreadPageFor(s, splitting, mail)),
       pageTexts(indexMode || splitting ? environment.pageTexts : nullptr),
       additions(pageTexts ? pageTexts->Additions(s.OutFile) : PageAdditions()),
       localTime_(environment.localTime) {

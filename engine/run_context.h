@@ -5,6 +5,7 @@
 #include "engine/conversion_settings.h"
 #include "engine/encoded_settings.h"
 #include "engine/file_identity.h"
+#include "engine/mail_layout.h"
 #include "engine/output_folder.h"
 #include "engine/page_list.h"
 #include "engine/page_text_listener.h"
@@ -21,8 +22,6 @@
 #include <vector>
 
 namespace quorvane::engine {
-
-class ThreadPage;
 
 // Everything one run shares between its steps: its own copy of the settings, their encoded
 // texts, the host, the current page, and what the run has written so far.
@@ -70,11 +69,12 @@ public:
     const bool hidesAddresses; // mail mode: mail addresses are shown without their domain
     const bool marksText;      // text lines get links, or have addresses hidden
     std::uint64_t mailMessages = 0; // mail mode: the messages written so far
+    MailLayout* const mail; // mail mode: lays out the messages
     TextSources& sources;  // where the inputs, the header file and the footer file are read
     const TextOptions textOptions;
     // The thread page of the index page in hand: mail mode with splitting and ThreadIndex on;
     // nullptr otherwise.
-    const std::unique_ptr<ThreadPage> threads;
+    const std::unique_ptr<MailThreadPage> threads;
     // Told what the listed pages show: only a run that writes an index lists pages.
     PageTextListener* const pageTexts;
     // What the listener has the pages carry; empty without one.

@@ -4,7 +4,6 @@
 #include "engine/index_table.h"
 #include "engine/line_conversion.h"
 #include "engine/listener_files.h"
-#include "engine/mail_conversion.h"
 #include "engine/output_folder.h"
 #include "engine/page_framing.h"
 #include "engine/page_paths.h"
@@ -13,7 +12,6 @@
 #include "engine/run_context.h"
 #include "engine/run_messages.h"
 #include "engine/shown_text.h"
-#include "engine/thread_page.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -75,7 +73,7 @@ void ConvertMailInputs(RunContext& run, FileProgress& progress) {
         run_milestones::EnterText(passed + 1);
     };
     std::uint64_t rowNumber = 1;
-    ConvertMail(run, inputs, s.OutFile, rowNumber, onInput);
+    run.mail->ConvertMail(run, inputs, s.OutFile, rowNumber, onInput);
     if (!run.Failed())
         for (; passed < inputs.size(); ++passed)
             progress.Advance();
@@ -119,6 +117,11 @@ void ConvertInputs(RunContext& run) {
 
 // Every page of the run; the main page is finished last, when all it lists is in place.
 void WritePages(RunContext& run) {
+    // Only a mail layout knows what a message looks like on a page.
+    if (run.settings.MailMode && !run.mail) {
+        run.failure.Record(RunFailure::Kind::Internal, "mail mode without a mail layout", 0);
+        return;
+    }
     if (!run.StartPage(run.settings.OutFile))
         return;
     const std::vector<std::string> inputs = InputsOf(run.settings);

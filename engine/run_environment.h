@@ -9,6 +9,7 @@
 
 namespace quorvane::engine {
 
+class MailLayout;
 class PageTextListener;
 class TextSources;
 
@@ -70,6 +71,7 @@ struct RunEnvironment {
     std::function<std::tm()> localTime;  // empty: the local time of the system clock
     PageTextListener* pageTexts = nullptr; // told the text of every listed page; nullptr: none
     unsigned decodeThreads = 0; // mail mode: see TextOptions::decodeThreads
+    MailLayout* mail = nullptr; // mail mode: lays out the messages; a run without one fails
 };
 
 } // namespace quorvane::engine

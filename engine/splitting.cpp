@@ -6,7 +6,6 @@
 #include "engine/page_links.h"
 #include "engine/page_paths.h"
 #include "engine/shown_text.h"
-#include "engine/thread_page.h"
 
 namespace quorvane::engine {
 namespace {

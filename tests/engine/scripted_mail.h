@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/archive_layout.h"
 #include "engine/cp932.h"
 #include "engine/text_source.h"
 #include "tests/engine/engine_fixture.h"
@@ -247,6 +248,7 @@ protected:
         settings.MailMode = true;
         settings.Title = "Log";
         environment.sources = &sources;
+        environment.mail = &mailLayout;
     }
 
     std::string Mail(const std::string& name, std::vector<MailItem> items) {
@@ -276,6 +278,7 @@ protected:
     }
 
     ScriptedMail sources;
+    archive::ArchiveLayout mailLayout;
     engine::RunEnvironment environment;
 };
 

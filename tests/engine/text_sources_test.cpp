@@ -1,6 +1,7 @@
 // A run reads its inputs and its header and footer files through the TextSources it is given,
 // with the options its settings ask for.
 
+#include "archive/archive_layout.h"
 #include "engine/text_source.h"
 #include "tests/engine/engine_fixture.h"
 
@@ -60,10 +61,12 @@ protected:
     engine::RunResult RunThroughSources() {
         engine::RunEnvironment environment;
         environment.sources = &sources;
+        environment.mail = &mailLayout;
         return Run(environment);
     }
 
     ScriptedSources sources;
+    archive::ArchiveLayout mailLayout;
 };
 
 TEST_F(TextSourcesTest, InputsAndIncludedFilesAreReadThroughTheGivenSources) {

@@ -11,7 +11,11 @@
 #include <string_view>
 #include <vector>
 
-namespace quorvane::engine {
+namespace quorvane::archive {
+
+using engine::MessageInfo;
+using engine::PageEncoding;
+using engine::ScratchFile;
 
 // The messages of a split mail archive, one a child page, ordered into threads by their
 // In-Reply-To and References headers for the thread page.
@@ -93,4 +97,4 @@ private:
     mutable int error_ = 0;
 };
 
-} // namespace quorvane::engine
+} // namespace quorvane::archive

@@ -1,4 +1,4 @@
-#include "engine/thread_page.h"
+#include "archive/thread_page.h"
 
 #include "engine/page_encoding.h"
 #include "engine/page_framing.h"
@@ -8,7 +8,10 @@
 
 #include <algorithm>
 
-namespace quorvane::engine {
+namespace quorvane::archive {
+
+using namespace engine;
+
 namespace {
 
 // Writes `text` escaped, its mail addresses hidden when the run hides them.
@@ -105,4 +108,4 @@ void ThreadPage::Write(RunContext& run) {
     page.Finish();
 }
 
-} // namespace quorvane::engine
+} // namespace quorvane::archive

@@ -1,7 +1,7 @@
 // The order of messages on a thread page, and what building it holds in memory for a large
 // archive. A program of its own: it counts every allocation to measure the builder's memory.
 
-#include "engine/message_threads.h"
+#include "archive/message_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ namespace quorvane::testing {
 namespace {
 
 using engine::MessageInfo;
-using engine::MessageThreads;
+using archive::MessageThreads;
 
 MessageInfo Mail(std::string id, std::string subject, std::string inReplyTo = "",
                  std::vector<std::string> references = {}) {

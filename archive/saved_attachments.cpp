@@ -1,12 +1,15 @@
-#include "engine/saved_attachments.h"
+#include "archive/saved_attachments.h"
 
-#include "engine/attachment_names.h"
+#include "archive/attachment_names.h"
 #include "engine/output_folder.h"
 #include "engine/page_paths.h"
 
 #include <cerrno>
 
-namespace quorvane::engine {
+namespace quorvane::archive {
+
+using namespace engine;
+
 namespace {
 
 // Enough of a file's start to see whether it begins like markup.
@@ -114,4 +117,4 @@ bool SavedAttachments::Save(RunContext& run, TextSource& source, const Attachmen
     return true;
 }
 
-} // namespace quorvane::engine
+} // namespace quorvane::archive

@@ -1,11 +1,14 @@
-#include "engine/message_threads.h"
+#include "archive/message_threads.h"
 
 #include "engine/cp932.h"
 
 #include <algorithm>
 #include <string>
 
-namespace quorvane::engine {
+namespace quorvane::archive {
+
+using namespace engine;
+
 namespace {
 
 // Longer texts are cut: a subject that fills a screen says no more in a list of threads.
@@ -290,4 +293,4 @@ void MessageThreads::ForEach(
     }
 }
 
-} // namespace quorvane::engine
+} // namespace quorvane::archive

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
-namespace quorvane::engine {
+namespace quorvane::archive {
+
+using engine::ConvertedText;
+using engine::RunContext;
 
 // Mail mode: converts the inputs `paths`, read as one mail text (their messages in the order
 // the run asks for), into the current page. Each message shows its header block (the chosen
@@ -26,4 +29,4 @@ ConvertedText ConvertMail(RunContext& run, const std::vector<std::string>& paths
                           const std::string& indexPage, std::uint64_t& rowNumber,
                           const std::function<void(std::size_t input)>& onInput = {});
 
-} // namespace quorvane::engine
+} // namespace quorvane::archive

@@ -1,11 +1,14 @@
-#include "engine/attachment_names.h"
+#include "archive/attachment_names.h"
 
 #include "engine/cp932.h"
 #include "engine/utf8_text.h"
 
 #include <array>
 
-namespace quorvane::engine {
+namespace quorvane::archive {
+
+using namespace engine;
+
 namespace {
 
 // An extension longer than this is no extension a program would know a file by, so a long
@@ -257,4 +260,4 @@ std::string AttachmentHref(std::string_view folder, std::uint64_t message,
     return href;
 }
 
-} // namespace quorvane::engine
+} // namespace quorvane::archive

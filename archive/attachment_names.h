@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvane::engine {
+namespace quorvane::archive {
 
 // What a mail's attachments are called on disk and in pages. Names and types are UTF-8, as
 // AttachmentInfo gives them.
@@ -67,4 +67,4 @@ inline constexpr std::size_t kSavedNameLimit = 200;
 [[nodiscard]] std::string AttachmentHref(std::string_view folder, std::uint64_t message,
                                          std::string_view name);
 
-} // namespace quorvane::engine
+} // namespace quorvane::archive

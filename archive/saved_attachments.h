@@ -7,7 +7,11 @@
 #include <string>
 #include <unordered_set>
 
-namespace quorvane::engine {
+namespace quorvane::archive {
+
+using engine::AttachmentInfo;
+using engine::RunContext;
+using engine::TextSource;
 
 // A mail's attachments saved beside the page that holds its index: each message's under
 // "<stem>-files/<n>/", where <stem> is the index page's name without its extension and <n> the
@@ -47,4 +51,4 @@ private:
     std::unordered_set<std::string> names_; // the names taken in the message's folder
 };
 
-} // namespace quorvane::engine
+} // namespace quorvane::archive

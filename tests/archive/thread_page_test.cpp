@@ -1,5 +1,6 @@
 // A split mail archive, read through the decoding library, gets a thread page beside its index.
 
+#include "archive/archive_layout.h"
 #include "sources/file_text_sources.h"
 #include "tests/engine/page_rows.h"
 
@@ -64,6 +65,7 @@ protected:
     engine::RunResult RunWithMail() {
         engine::RunEnvironment environment;
         environment.sources = &sources;
+        environment.mail = &mailLayout;
         return Run(environment);
     }
 
@@ -76,6 +78,7 @@ protected:
     }
 
     sources::FileTextSources sources;
+    archive::ArchiveLayout mailLayout;
 };
 
 TEST_F(ThreadPageTest, MessagesAreListedByThreadAndLinkedBothWays) {

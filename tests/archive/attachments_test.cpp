@@ -1,7 +1,7 @@
 // Mail mode: attachments saved beside the pages under safe names, linked, images shown, and
 // written whole or not at all.
 
-#include "engine/attachment_names.h"
+#include "archive/attachment_names.h"
 #include "engine/output_folder.h"
 #include "engine/pending_pages.h"
 #include "tests/engine/page_rows.h"
@@ -54,12 +54,12 @@ TEST(AttachmentNames, SavedNamesAreSafeShortAndNeverPagesABrowserWouldOpen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.size() > 60 ? c.name.substr(0, 60) + "…" : c.name);
-        std::string saved = engine::SafeAttachmentName(c.name, c.type, 2);
+        std::string saved = archive::SafeAttachmentName(c.name, c.type, 2);
         EXPECT_EQ(saved, c.saved);
-        EXPECT_LE(saved.size(), engine::kSavedNameLimit);
+        EXPECT_LE(saved.size(), archive::kSavedNameLimit);
     }
-    EXPECT_EQ(engine::NumberedName("photo.jpg", 2), "photo-2.jpg");
-    EXPECT_EQ(engine::NumberedName(std::string(196, 'a') + ".pdf", 12),
+    EXPECT_EQ(archive::NumberedName("photo.jpg", 2), "photo-2.jpg");
+    EXPECT_EQ(archive::NumberedName(std::string(196, 'a') + ".pdf", 12),
               std::string(193, 'a') + "-12.pdf");
 }
 
@@ -86,24 +86,24 @@ TEST(AttachmentNames, TypesDecideWhatIsTextWhatIsShownAndWhatIsLeftToTheContents
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name + " " + c.type);
-        EXPECT_EQ(engine::OpensAsPage(c.name, c.type), c.opensAsPage);
-        EXPECT_EQ(engine::IsShownImage(c.name, c.type), c.image);
-        EXPECT_EQ(engine::TypeLeftToContents(c.name), c.leftToContents);
+        EXPECT_EQ(archive::OpensAsPage(c.name, c.type), c.opensAsPage);
+        EXPECT_EQ(archive::IsShownImage(c.name, c.type), c.image);
+        EXPECT_EQ(archive::TypeLeftToContents(c.name), c.leftToContents);
     }
-    EXPECT_TRUE(engine::BeginsLikeMarkup("\xEF\xBB\xBF \r\n\t<html>"));
-    EXPECT_TRUE(engine::BeginsLikeMarkup(std::string("\xFF\xFE<\0h\0", 6)));
-    EXPECT_FALSE(engine::BeginsLikeMarkup("PK\x03\x04"));
-    EXPECT_FALSE(engine::BeginsLikeMarkup("   "));
+    EXPECT_TRUE(archive::BeginsLikeMarkup("\xEF\xBB\xBF \r\n\t<html>"));
+    EXPECT_TRUE(archive::BeginsLikeMarkup(std::string("\xFF\xFE<\0h\0", 6)));
+    EXPECT_FALSE(archive::BeginsLikeMarkup("PK\x03\x04"));
+    EXPECT_FALSE(archive::BeginsLikeMarkup("   "));
 }
 
 TEST(AttachmentNames, SizesAndLinksReadAlikeInEitherPageEncoding) {
-    EXPECT_EQ(engine::FormatAttachmentSize(0), "0 バイト");
-    EXPECT_EQ(engine::FormatAttachmentSize(999), "999 バイト");
-    EXPECT_EQ(engine::FormatAttachmentSize(1234), "1,234 バイト");
-    EXPECT_EQ(engine::FormatAttachmentSize(1234567), "1,234,567 バイト");
-    EXPECT_EQ(engine::AttachmentHref("log-files", 3, "写真 1.jpg"),
+    EXPECT_EQ(archive::FormatAttachmentSize(0), "0 バイト");
+    EXPECT_EQ(archive::FormatAttachmentSize(999), "999 バイト");
+    EXPECT_EQ(archive::FormatAttachmentSize(1234), "1,234 バイト");
+    EXPECT_EQ(archive::FormatAttachmentSize(1234567), "1,234,567 バイト");
+    EXPECT_EQ(archive::AttachmentHref("log-files", 3, "写真 1.jpg"),
               "log-files/3/%E5%86%99%E7%9C%9F%201.jpg");
-    EXPECT_EQ(engine::AttachmentHref("a b&-files", 1, "x\"y#.txt"), "a%20b%26-files/1/x%22y%23.txt");
+    EXPECT_EQ(archive::AttachmentHref("a b&-files", 1, "x\"y#.txt"), "a%20b%26-files/1/x%22y%23.txt");
 }
 
 std::string AttachmentLine(const std::string& href, const std::string& name,

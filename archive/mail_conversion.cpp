@@ -1,10 +1,10 @@
-#include "engine/mail_conversion.h"
+#include "archive/mail_conversion.h"
 
-#include "engine/attachment_names.h"
+#include "archive/attachment_names.h"
 #include "engine/cp932.h"
 #include "engine/html5_form.h"
 #include "engine/page_encoding.h"
-#include "engine/saved_attachments.h"
+#include "archive/saved_attachments.h"
 #include "engine/shown_text.h"
 #include "engine/splitting.h"
 #include "engine/text_links.h"
@@ -13,7 +13,10 @@
 #include <algorithm>
 #include <memory>
 
-namespace quorvane::engine {
+namespace quorvane::archive {
+
+using namespace engine;
+
 namespace {
 
 // One level of a forwarded message in the classic form: ">" (as pages write it) and a blank.
@@ -407,4 +410,4 @@ ConvertedText ConvertMail(RunContext& run, const std::vector<std::string>& paths
     return result;
 }
 
-} // namespace quorvane::engine
+} // namespace quorvane::archive
