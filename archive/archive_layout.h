@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/mail_layout.h"
+#include "engine/interfaces/mail_layout.h"
 
 namespace quorvane::archive {
 
@@ -9,10 +9,10 @@ namespace quorvane::archive {
 // (ThreadPage). A run takes it through RunEnvironment::mail; it keeps nothing between runs.
 class ArchiveLayout final : public engine::MailLayout {
 public:
-    engine::ConvertedText ConvertMail(engine::RunContext& run,
-                                      const std::vector<std::string>& paths,
-                                      const std::string& indexPage, std::uint64_t& rowNumber,
-                                      const std::function<void(std::size_t input)>& onInput) override;
+    engine::ConvertedText
+    ConvertMail(engine::RunContext& run, const std::vector<std::string>& paths,
+                const std::string& indexPage, std::uint64_t& rowNumber,
+                const std::function<void(std::size_t input)>& onInput) override;
     [[nodiscard]] std::unique_ptr<engine::MailThreadPage>
     NewThreadPage(engine::PageEncoding encoding) override;
 };

@@ -1,14 +1,14 @@
 #include "archive/mail_conversion.h"
 
 #include "archive/attachment_names.h"
-#include "engine/cp932.h"
-#include "engine/html5_form.h"
-#include "engine/page_encoding.h"
 #include "archive/saved_attachments.h"
-#include "engine/shown_text.h"
-#include "engine/splitting.h"
-#include "engine/text_links.h"
-#include "engine/utf8_text.h"
+#include "engine/lines/shown_text.h"
+#include "engine/lines/splitting.h"
+#include "engine/lines/text_links.h"
+#include "engine/pages/html5_form.h"
+#include "engine/texts/cp932.h"
+#include "engine/texts/page_encoding.h"
+#include "engine/texts/utf8_text.h"
 
 #include <algorithm>
 #include <memory>

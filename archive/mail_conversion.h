@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/line_conversion.h"
-#include "engine/run_context.h"
+#include "engine/context/run_context.h"
+#include "engine/lines/line_conversion.h"
 
 #include <cstdint>
 #include <functional>

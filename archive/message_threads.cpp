@@ -1,6 +1,6 @@
 #include "archive/message_threads.h"
 
-#include "engine/cp932.h"
+#include "engine/texts/cp932.h"
 
 #include <algorithm>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/conversion_settings.h"
-#include "engine/scratch_file.h"
-#include "engine/text_source.h"
+#include "engine/files/scratch_file.h"
+#include "engine/interfaces/conversion_settings.h"
+#include "engine/interfaces/text_source.h"
 
 #include <cstdint>
 #include <deque>

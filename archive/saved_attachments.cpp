@@ -1,8 +1,8 @@
 #include "archive/saved_attachments.h"
 
 #include "archive/attachment_names.h"
-#include "engine/output_folder.h"
-#include "engine/page_paths.h"
+#include "engine/files/output_folder.h"
+#include "engine/files/page_paths.h"
 
 #include <cerrno>
 

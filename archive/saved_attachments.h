@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/run_context.h"
-#include "engine/text_source.h"
+#include "engine/context/run_context.h"
+#include "engine/interfaces/text_source.h"
 
 #include <cstdint>
 #include <string>

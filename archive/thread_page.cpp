@@ -1,10 +1,10 @@
 #include "archive/thread_page.h"
 
-#include "engine/page_encoding.h"
-#include "engine/page_framing.h"
-#include "engine/page_links.h"
-#include "engine/page_paths.h"
-#include "engine/text_links.h"
+#include "engine/files/page_paths.h"
+#include "engine/lines/text_links.h"
+#include "engine/pages/page_framing.h"
+#include "engine/pages/page_links.h"
+#include "engine/texts/page_encoding.h"
 
 #include <algorithm>
 

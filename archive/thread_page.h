@@ -1,7 +1,7 @@
 #pragma once
 
 #include "archive/message_threads.h"
-#include "engine/run_context.h"
+#include "engine/context/run_context.h"
 
 #include <cstdint>
 #include <string>

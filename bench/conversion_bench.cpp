@@ -11,12 +11,12 @@
 // --case runs only the cases whose name holds TEXT; --jobs sets the threads that decode mail
 // (0, the default: as many as the processors allow; 1: none but the run's own).
 
+#include "archive/archive_layout.h"
 #include "bench/archive_generator.h"
 #include "bench/mail_archive_generator.h"
 #include "bench/measurement.h"
 #include "bench/yardstick.h"
-#include "archive/archive_layout.h"
-#include "engine/run_conversion.h"
+#include "engine/run/run_conversion.h"
 #include "settings/defaults.h"
 #include "sources/file_text_sources.h"
 

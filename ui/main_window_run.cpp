@@ -4,7 +4,7 @@
 #include "ui/main_window.h"
 
 #include "archive/archive_layout.h"
-#include "engine/run_conversion.h"
+#include "engine/run/run_conversion.h"
 #include "search/search_index.h"
 #include "settings/extension_settings.h"
 #include "settings/record_fields.h"

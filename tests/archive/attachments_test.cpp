@@ -2,8 +2,8 @@
 // written whole or not at all.
 
 #include "archive/attachment_names.h"
-#include "engine/output_folder.h"
-#include "engine/pending_pages.h"
+#include "engine/files/output_folder.h"
+#include "engine/files/pending_pages.h"
 #include "tests/engine/page_rows.h"
 #include "tests/engine/scripted_mail.h"
 #include "tests/support/child_process.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "archive/archive_layout.h"
-#include "engine/cp932.h"
-#include "engine/text_source.h"
+#include "engine/interfaces/text_source.h"
+#include "engine/texts/cp932.h"
 #include "tests/engine/engine_fixture.h"
 
 #include <algorithm>

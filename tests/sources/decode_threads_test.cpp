@@ -2,7 +2,7 @@
 // byte, and a text that cannot be read to its end ends where it would on one thread.
 
 #include "archive/archive_layout.h"
-#include "engine/run_conversion.h"
+#include "engine/run/run_conversion.h"
 #include "settings/defaults.h"
 #include "sources/file_text_sources.h"
 #include "tests/sources/mail_reading.h"
