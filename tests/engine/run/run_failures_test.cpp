@@ -201,6 +201,19 @@ TEST_F(RunFailuresTest, AnInputThatVanishesDuringTheRunEndsIt) {
     EXPECT_TRUE(result.OutFileList.empty());
 }
 
+// The engine lays out no mail itself: a run in mail mode that was handed no mail layout fails
+// before it writes a page, rather than write pages without their messages.
+TEST_F(RunFailuresTest, MailModeWithoutAMailLayoutFailsAndWritesNothing) {
+    settings.MailMode = true;
+    WriteBytes(settings.OutFile, "the page of an earlier run");
+    engine::RunResult result = Run();
+    EXPECT_EQ(result.outcome, engine::RunOutcome::Failed);
+    EXPECT_EQ(host.errors,
+              Lines{"変換を中断しました。\n予期しないエラーです: mail mode without a mail layout"});
+    EXPECT_EQ(ReadBytes(settings.OutFile), "the page of an earlier run");
+    EXPECT_TRUE(result.OutFileList.empty());
+}
+
 #ifndef QUORVANE_SANITIZED
 // An input of `head`, then `size` bytes in all of NUL bytes without a line end: a line with
 // no end in sight, as /dev/zero gives, that takes no room on the disk.
