@@ -1,6 +1,6 @@
 #include "engine/pages/html5_form.h"
 
-#include "engine/pages/page_framing.h"
+#include "engine/pages/product_comment.h"
 #include "engine/texts/page_encoding.h"
 
 #include <array>

@@ -1,9 +1,9 @@
 #include "engine/pages/page_framing.h"
 
 #include "engine/files/page_paths.h"
-#include "engine/interfaces/product.h"
 #include "engine/interfaces/text_source.h"
 #include "engine/pages/html5_form.h"
+#include "engine/pages/product_comment.h"
 #include "engine/texts/page_encoding.h"
 #include "engine/texts/prefix_list.h"
 
@@ -62,15 +62,6 @@ void WriteCharsetDeclaration(RunContext& run) {
     run.page.Write("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=");
     run.page.Write(CharsetName(run.settings.PageCode));
     run.page.WriteLine("\">");
-}
-
-void WriteProductComment(RunContext& run) {
-    PageWriter& page = run.page;
-    page.Write("<!-- ");
-    page.Write(kProductName);
-    page.Write(" Version ");
-    page.Write(kVersionText);
-    page.WriteLine(" -->");
 }
 
 void WritePageHead(RunContext& run, std::string_view title) {

@@ -19,9 +19,6 @@ void WritePageHead(RunContext& run, std::string_view title);
 // input's file name, escaped, so that a browser's tabs tell archives apart.
 [[nodiscard]] std::string PageTitleFor(const RunContext& run, std::string_view input);
 
-// The comment line naming the program and its version.
-void WriteProductComment(RunContext& run);
-
 // Whether the pages declare their charset: when asked to, and always in UTF-8, which a browser
 // would not otherwise expect of a page without one, and in mail mode, whose texts come in every
 // encoding and leave a browser nothing to guess from.
