@@ -1,7 +1,7 @@
 #include "search/search_index.h"
 
-#include "engine/page_links.h"
-#include "engine/page_paths.h"
+#include "engine/files/page_paths.h"
+#include "engine/pages/page_links.h"
 #include "search/index_versions.h"
 #include "search/js_text.h"
 #include "search/posting_runs.h"

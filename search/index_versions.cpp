@@ -1,6 +1,6 @@
 #include "search/index_versions.h"
 
-#include "engine/output_folder.h"
+#include "engine/files/output_folder.h"
 
 #include <cctype>
 #include <fcntl.h>

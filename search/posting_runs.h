@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scratch_file.h"
+#include "engine/files/scratch_file.h"
 
 #include <cstdint>
 #include <string>

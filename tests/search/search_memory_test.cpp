@@ -1,4 +1,4 @@
-#include "engine/cp932.h"
+#include "engine/texts/cp932.h"
 #include "search/search_index.h"
 #include "tests/search/index_reader.h"
 #include "tests/support/child_process.h"

@@ -11,7 +11,7 @@
 //                                             middle of the archive, as a reader would paste it
 
 #include "bench/mail_archive_generator.h"
-#include "engine/cp932.h"
+#include "engine/texts/cp932.h"
 #include "search/js_text.h"
 #include "search/text_folding.h"
 #include "tests/search/index_reader.h"
