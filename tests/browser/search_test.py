@@ -202,7 +202,8 @@ with open(rows_mbox, "wb") as f:
                     "東京\n都庁へ行きます。\n"))
     f.write(message("記号", "鈴木 一郎 <ichiro@example.jp>", "Wed, 21 Feb 2024 12:00:00 +0900",
                     "AT&T と C# と 100% と a+b の話。\n"
-                    "The quick brown fox jumps over the lazy dog near the riverbank today.\n"))
+                    "The quick brown fox jumps over the lazy dog near the riverbank today.\n"
+                    "gfp);\n\n+intern\n"))
     for n in range(51):
         f.write(message("縦横 %d" % n, "田中 <tanaka@example.jp>", "Thu, 22 Feb 2024 09:00:00 +0900",
                         "縦横無尽の語 %d\n%s" % (n, "表裏一体の語\n" if n < 50 else "")))
@@ -214,7 +215,7 @@ for encoding in ("shift_jis", "utf-8"):
                     rows_mbox], check=True, stdout=subprocess.DEVNULL)
     folder = os.path.join(out, "index-search")
     marked = ["会議", "東京都", "東京都庁", "縦横", "縦横無尽", "表裏", "表裏一体", "語末尾",
-              "AT&T", "C#", "100%", "a+b", "会議の案", "riverbank"]
+              "AT&T", "C#", "100%", "a+b", "会議の案", "riverbank", '"gfp); +intern"', ";+in"]
     reference = dict(zip(marked, run(tool, "reference", folder,
                                      stdin="\n".join(marked).encode()).splitlines()))
     first_page = reference["会議"].split(" ")[1]
@@ -230,7 +231,9 @@ for encoding in ("shift_jis", "utf-8"):
     answers = dict(zip(marked, shown))
     expected_counts = {"会議": 1, "東京都": 1, "東京都庁": 1, "縦横": 51, "縦横無尽": 51, "表裏": 50,
                        "表裏一体": 50, "語末尾": 1, "AT&T": 1, "C#": 1, "100%": 1, "a+b": 1,
-                       "会議の案": 1, "riverbank": 1}
+                       "会議の案": 1, "riverbank": 1,
+                       # An empty line is a blank that no term crosses.
+                       '"gfp); +intern"': 1, ";+in": 0}
     for query, page in answers.items():
         count, *names = reference[query].split(" ")
         if int(count) != expected_counts[query] or count_of(page["status"]) != int(count):
