@@ -44,7 +44,22 @@ std::string DeepMail(std::size_t levels) {
     return mail + "--b" + std::to_string(levels) + "\nContent-Type: text/plain\n\ndeep text\n";
 }
 
+// A mail with `count` base64 attachments of three header fields each, and its items.
+std::pair<std::string, Items> ManyAttachments(std::size_t count) {
+    std::string mail = "Subject: files\nContent-Type: multipart/mixed; boundary=b\n\n";
+    Items items = {"@message files |  | "};
+    for (std::size_t i = 1; i <= count; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".png";
+        mail += "--b\nContent-Type: image/png; name=\"" + name +
+                "\"\nContent-Disposition: attachment; filename=\"" + name +
+                "\"\nContent-Transfer-Encoding: base64\n\niVBORw==\n";
+        items.push_back("@attachment " + name + " (image/png, 4)");
+    }
+    return {mail + "--b--\n", items};
+}
+
 TEST(MailBounds, WhatIsLeftOutIsNoticed) {
+    const auto [attachments, attachmentItems] = ManyAttachments(9'000);
     const struct {
         const char* why;
         std::string mail;
@@ -70,6 +85,8 @@ TEST(MailBounds, WhatIsLeftOutIsNoticed) {
              Repeat("Subject: inner\nContent-Type: message/rfc822\n\n", 300) +
              "Subject: x\n\ntext\n",
          Items{}},
+        {"9,000 attachments: the header fields are bounded per part, so each keeps its name",
+         attachments, attachmentItems},
     };
     testing::TempFolder dir;
     for (const auto& c : cases) {
@@ -159,6 +176,13 @@ TEST(MailBounds, MemoryStaysInProportionToTheLargestTextPart) {
          0},
         {"a million header fields",
          [] { return "Subject: fields\n" + Repeat("X-Field: 0123456\n", 1'000'000) + "\nbody\n"; },
+         0},
+        {"10,000 parts, each header block as large as its own allowance",
+         [] {
+             const std::string field = "X-Field: " + std::string(245, 'f') + "\n";
+             return "Subject: parts\nContent-Type: multipart/mixed; boundary=b\n\n" +
+                    Repeat("--b\n" + Repeat(field, 8) + "\nx\n", 10'000) + "--b--\n";
+         },
          0},
     };
     testing::TempFolder dir;
