@@ -286,6 +286,8 @@ TEST_F(MailPagesTest, ForwardsNestedPastTheShownDepthCloseEachLevelWhereItEnds) 
             open.push_back(line == "<div class=\"forward\">");
         else if (line == "</div>" && !open.empty())
             open.pop_back();
+        else if (line == "</div>")
+            ADD_FAILURE() << "a block closes that never opened";
         else if (line.starts_with("in ") || line.starts_with("out "))
             depthOf[line] = static_cast<int>(std::count(open.begin(), open.end(), true));
     }

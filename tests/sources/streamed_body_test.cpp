@@ -68,6 +68,19 @@ Body Lines(std::size_t size, std::string_view unit, std::string_view shown,
     return body;
 }
 
+// Lines of 64 bytes with CR LF after a first of 65, so that every piece of 64 KiB the part is
+// read in ends between a CR and its LF.
+Body CrAtEveryPieceEnd(std::size_t size) {
+    Body body;
+    for (int i = 0; body.bytes.size() < size; ++i) {
+        std::string text = std::to_string(i);
+        text.resize(i == 0 ? 63 : 62, 'x');
+        body.bytes += text + "\r\n";
+        body.lines.push_back(text);
+    }
+    return body;
+}
+
 TEST(StreamedBodies, EveryLineComesOutWholeAcrossThePiecesItIsReadIn) {
     constexpr std::size_t kMiB = 1024 * 1024;
     const struct {
@@ -86,6 +99,9 @@ TEST(StreamedBodies, EveryLineComesOutWholeAcrossThePiecesItIsReadIn) {
          "Content-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n",
          [](const std::string& b) { return b; },
          Lines(6 * kMiB, "語", "語", "\n", {{40, 30'000}, {41, 500'000}, {300, 22'000}})},
+        {"CR LF split by the end of every piece read",
+         "Content-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n",
+         [](const std::string& b) { return b; }, CrAtEveryPieceEnd(5 * kMiB)},
         {"Shift_JIS, a line longer than what is decoded at once",
          "Content-Type: text/plain; charset=Shift_JIS\nContent-Transfer-Encoding: 8bit\n",
          [](const std::string& b) { return b; },
