@@ -38,19 +38,18 @@ std::string NameWithNuls(const std::string& raw, bool disposition, bool& found) 
     const std::string stoodIn = WithNulsStoodIn(raw);
     if (stoodIn.empty())
         return {};
-    const char* value = nullptr;
     std::string name;
     if (disposition) {
         GObjectPtr<GMimeContentDisposition> parsed(
             g_mime_content_disposition_parse(nullptr, stoodIn.c_str()));
-        value = parsed ? g_mime_content_disposition_get_parameter(parsed.get(), "filename")
-                       : nullptr;
-        if (value)
+        if (const char* value =
+                parsed ? g_mime_content_disposition_get_parameter(parsed.get(), "filename")
+                       : nullptr)
             name = value;
     } else {
         GObjectPtr<GMimeContentType> parsed(g_mime_content_type_parse(nullptr, stoodIn.c_str()));
-        value = parsed ? g_mime_content_type_get_parameter(parsed.get(), "name") : nullptr;
-        if (value)
+        if (const char* value =
+                parsed ? g_mime_content_type_get_parameter(parsed.get(), "name") : nullptr)
             name = value;
     }
     // "%00" written as it is, outside an encoded value, is no NUL.

@@ -118,8 +118,10 @@ bool ReadUsualDate(std::string_view text, MailDate& date) {
 // The year `text` writes with four digits when it is below 100 ("0001"), or -1. GMime takes
 // such a year for a two-digit one and reads it as 2001.
 int FourDigitYearBelow100(std::string_view text) {
+    const auto digit = [text](std::size_t i) {
+        return i < text.size() && text[i] >= '0' && text[i] <= '9';
+    };
     for (std::size_t at = 0; at + 4 <= text.size(); ++at) {
-        const auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
         if (at > 0 && (digit(at - 1) || text[at - 1] == '+' || text[at - 1] == '-'))
             continue;
         if (text[at] != '0' || text[at + 1] != '0' || !digit(at + 2) || !digit(at + 3) ||

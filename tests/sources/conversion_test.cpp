@@ -109,5 +109,25 @@ TEST_F(SourcesRunTest, CodePage932TextGivesThePagesItAlwaysGave) {
     }
 }
 
+TEST_F(SourcesRunTest, ANulAnEncodedSubjectHoldsIsAReplacementCharacterInTitleAndIndex) {
+    settings.MailMode = true;
+    settings.AutoSepCheck = true;
+    settings.FileName = dir / "nul.eml";
+    WriteBytes(settings.FileName, "Subject: =?UTF-8?B?YQBi?=\n\nbody\n");
+    for (PageEncoding page : {PageEncoding::ShiftJis, PageEncoding::Utf8}) {
+        SCOPED_TRACE(page == PageEncoding::Utf8 ? "UTF-8 pages" : "Shift_JIS pages");
+        settings.PageCode = page;
+        host.answers = {true};
+        ASSERT_EQ(RunThroughFiles().outcome, engine::RunOutcome::Succeeded);
+        const std::string shown = page == PageEncoding::Utf8 ? "a\uFFFDb" : "a&#65533;b";
+        for (const char* name : {"out.htm", "Chil0000.htm"}) {
+            const std::string bytes = ReadBytes(dir / name);
+            EXPECT_EQ(bytes.find('\0'), std::string::npos) << name;
+            EXPECT_NE(bytes.find(shown), std::string::npos) << name;
+        }
+        EXPECT_NE(ReadBytes(dir / "Chil0000.htm").find("<TITLE>" + shown), std::string::npos);
+    }
+}
+
 } // namespace
 } // namespace quorvane::testing

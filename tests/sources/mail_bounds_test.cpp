@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <sys/resource.h>
+#include <thread>
 
 namespace quorvane::sources {
 namespace {
@@ -121,8 +123,11 @@ std::uint64_t Memory(std::string_view field) {
 }
 
 // Reads `path` as one mail text in a child process and gives how far its resident memory rose
-// above what it was when the reading started, in bytes, or why it could not.
-std::string PeakWhileReading(const std::string& path, std::uint64_t addressLimit) {
+// above what it was when the reading started, in bytes, or why it could not. With `threads`,
+// decoding on so many threads, the reader pausing `pause` at each message as a slow run would.
+std::string PeakWhileReading(const std::string& path, std::uint64_t addressLimit,
+                             unsigned threads = 1,
+                             std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
     return testing::RunInChildProcessFor([&]() -> std::string {
         const rlimit limit{addressLimit, addressLimit};
         if (::setrlimit(RLIMIT_AS, &limit) != 0)
@@ -132,13 +137,18 @@ std::string PeakWhileReading(const std::string& path, std::uint64_t addressLimit
         FileTextSources sources;
         int error = 0;
         std::size_t failed = 0;
-        auto source = sources.OpenMail({path}, MailOptions(), error, failed);
+        engine::TextOptions options = MailOptions();
+        options.decodeThreads = threads;
+        auto source = sources.OpenMail({path}, options, error, failed);
         if (!source)
             return "failed";
         std::string_view line;
         std::size_t longest = 0;
-        while (source->Next(line))
+        while (source->Next(line)) {
             longest = std::max(longest, line.size());
+            if (source->Item() == engine::TextItem::Message && pause.count() > 0)
+                std::this_thread::sleep_for(pause);
+        }
         if (source->Error() != 0)
             return "failed";
         return std::to_string(Memory("VmHWM:") - start);
@@ -196,6 +206,30 @@ TEST(MailBounds, MemoryStaysInProportionToTheLargestTextPart) {
             << "the reading ended in disorder: " << peak;
         EXPECT_LT(std::stoull(peak), 64 * kMiB + c.largestPart * 3 / 2) << c.why;
     }
+}
+
+TEST(MailBounds, MessagesDecodedAheadOfASlowReaderAreBoundedInBytes) {
+    // Messages of 1 MiB, decoded on eight threads while the reader lingers over each: twice as
+    // many of them take no more memory, as no more than a bound in bytes of them wait decoded
+    // ahead of the reader, however far the threads could get.
+    constexpr std::uint64_t kMiB = 1024 * 1024;
+    const std::string line = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x96\x7B\x95\xB6\n";
+    const std::string message = "From a@example.jp Thu Mar 18 07:45:12 2010\nSubject: m\n"
+                                "Content-Type: text/plain; charset=Shift_JIS\n\n" +
+                                Repeat(line, kMiB / line.size()) + "\n";
+    testing::TempFolder dir;
+    std::uint64_t peaks[2] = {};
+    for (int twice = 0; twice < 2; ++twice) {
+        const std::string path = dir / "archive.mbox";
+        testing::WriteBytes(path, Repeat(message, 32u << twice));
+        const std::string peak =
+            PeakWhileReading(path, 2048 * kMiB, 8, std::chrono::milliseconds(20));
+        ASSERT_TRUE(!peak.empty() && peak.find_first_not_of("0123456789") == std::string::npos)
+            << "the reading ended in disorder: " << peak;
+        peaks[twice] = std::stoull(peak) / kMiB;
+    }
+    EXPECT_LE(peaks[1], peaks[0] + 24) << "MiB with 64 messages, against " << peaks[0]
+                                        << " with 32";
 }
 
 #endif
