@@ -208,28 +208,43 @@ TEST(MailBounds, MemoryStaysInProportionToTheLargestTextPart) {
     }
 }
 
-TEST(MailBounds, MessagesDecodedAheadOfASlowReaderAreBoundedInBytes) {
-    // Messages of 1 MiB, decoded on eight threads while the reader lingers over each: twice as
-    // many of them take no more memory, as no more than a bound in bytes of them wait decoded
-    // ahead of the reader, however far the threads could get.
+TEST(MailBounds, MessagesDecodedAheadOfASlowReaderAreBounded) {
+    // Messages decoded on eight threads while the reader lingers over each: more of them take
+    // no more memory, as no more than a bound in bytes and in messages wait decoded ahead of
+    // the reader, however far the threads could get.
     constexpr std::uint64_t kMiB = 1024 * 1024;
     const std::string line = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x96\x7B\x95\xB6\n";
-    const std::string message = "From a@example.jp Thu Mar 18 07:45:12 2010\nSubject: m\n"
-                                "Content-Type: text/plain; charset=Shift_JIS\n\n" +
-                                Repeat(line, kMiB / line.size()) + "\n";
+    const struct {
+        const char* why;
+        std::size_t messageSize;
+        std::size_t fewer;
+        std::size_t more;
+        std::chrono::milliseconds pause;
+        std::uint64_t marginMiB; // what the larger archive may take beyond the smaller
+    } cases[] = {
+        {"messages of 512 KiB: the bound in bytes", kMiB / 2, 32, 128,
+         std::chrono::milliseconds(10), 24},
+        {"messages of 32 KiB: the bound in messages", 32 * 1024, 128, 512,
+         std::chrono::milliseconds(4), 8},
+    };
     testing::TempFolder dir;
-    std::uint64_t peaks[2] = {};
-    for (int twice = 0; twice < 2; ++twice) {
-        const std::string path = dir / "archive.mbox";
-        testing::WriteBytes(path, Repeat(message, 32u << twice));
-        const std::string peak =
-            PeakWhileReading(path, 2048 * kMiB, 8, std::chrono::milliseconds(20));
-        ASSERT_TRUE(!peak.empty() && peak.find_first_not_of("0123456789") == std::string::npos)
-            << "the reading ended in disorder: " << peak;
-        peaks[twice] = std::stoull(peak) / kMiB;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string message = "From a@example.jp Thu Mar 18 07:45:12 2010\nSubject: m\n"
+                                    "Content-Type: text/plain; charset=Shift_JIS\n\n" +
+                                    Repeat(line, c.messageSize / line.size()) + "\n";
+        std::uint64_t peaks[2] = {};
+        for (int more = 0; more < 2; ++more) {
+            const std::string path = dir / "archive.mbox";
+            testing::WriteBytes(path, Repeat(message, more ? c.more : c.fewer));
+            const std::string peak = PeakWhileReading(path, 2048 * kMiB, 8, c.pause);
+            ASSERT_TRUE(!peak.empty() && peak.find_first_not_of("0123456789") == std::string::npos)
+                << "the reading ended in disorder: " << peak;
+            peaks[more] = std::stoull(peak) / kMiB;
+        }
+        EXPECT_LE(peaks[1], peaks[0] + c.marginMiB)
+            << "MiB with " << c.more << " messages, against " << peaks[0] << " with " << c.fewer;
     }
-    EXPECT_LE(peaks[1], peaks[0] + 24) << "MiB with 64 messages, against " << peaks[0]
-                                        << " with 32";
 }
 
 #endif

@@ -585,6 +585,7 @@ TEST(Mail, DatesAreReadInTheirOwnZone) {
         {"Mon, 1 Jan 0001 00:00:00 +0000", "0001/01/01 00:00", true, -62135596800},
         {"1 Jan 0001 00:00:00 GMT", "0001/01/01 00:00", true, -62135596800},
         {"Sat, 1 Jan 0000 00:00:00 +0000", "0000/01/01 00:00", true, -62167219200},
+        {"1 Jan 0000 00:00:00 GMT", "0000/01/01 00:00", true, -62167219200},
         {"someday soon", "someday soon", false, 0},
         {"=?UTF-8?B?5piO5pel?=", "明日", false, 0},
     };
