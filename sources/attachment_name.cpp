@@ -1,6 +1,6 @@
 #include "sources/attachment_name.h"
 
-#include "engine/utf8_text.h"
+#include "engine/texts/utf8_text.h"
 
 #include <string_view>
 

@@ -1,7 +1,8 @@
 // Whole runs that read their texts through FileTextSources, as the window and the batch
 // converter do.
 
-#include "engine/text_source.h"
+#include "archive/archive_layout.h"
+#include "engine/interfaces/text_source.h"
 #include "sources/file_text_sources.h"
 #include "tests/engine/page_rows.h"
 
@@ -33,6 +34,8 @@ protected:
     engine::RunResult RunThrough(engine::TextSources& texts) {
         engine::RunEnvironment environment;
         environment.sources = &texts;
+        archive::ArchiveLayout mail;
+        environment.mail = &mail;
         return Run(environment);
     }
 
