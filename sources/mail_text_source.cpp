@@ -11,6 +11,8 @@ namespace quorvane::sources {
 namespace {
 
 constexpr std::uint32_t kReadableDate = 0x80000000u;
+constexpr int kKindShift = 29;
+constexpr std::uint32_t kInputBits = (1u << kKindShift) - 1;
 
 // A message longer than this may hold a text part that is read a line at a time as the run
 // asks for it (StreamedText, for parts of more than 4 MiB) rather than decoded whole. Such a
@@ -113,7 +115,8 @@ bool MailTextSource::PlaceByDate(int& error, std::size_t& failed) {
             placed.start = span.start;
             placed.end = span.end;
             placed.time = read.time;
-            placed.input = static_cast<std::uint32_t>(i) | (read.readable ? kReadableDate : 0);
+            placed.input = static_cast<std::uint32_t>(i) | (read.readable ? kReadableDate : 0) |
+                           static_cast<std::uint32_t>(span.kind) << kKindShift;
             placed.sequence = static_cast<std::uint32_t>(order_.size());
             order_.push_back(placed);
         }
@@ -231,7 +234,7 @@ bool MailTextSource::NextSpan(std::shared_ptr<MailInput>& input, MessageSpan& sp
         if (nextPlaced_ >= order_.size())
             return false;
         const Placed& placed = order_[nextPlaced_++];
-        const std::size_t index = placed.input & ~kReadableDate;
+        const std::size_t index = placed.input & kInputBits;
         // Messages in date order come from inputs in turn: the last few stay open.
         constexpr std::size_t kKeptOpen = 8;
         const auto kept = std::find_if(open_.begin(), open_.end(),
@@ -246,7 +249,8 @@ bool MailTextSource::NextSpan(std::shared_ptr<MailInput>& input, MessageSpan& sp
             open_.push_back(input);
         }
         crOnly = crOnly_[index];
-        span = {placed.start, placed.end};
+        span = {placed.start, placed.end,
+                static_cast<SpanKind>((placed.input & ~kReadableDate) >> kKindShift)};
         return true;
     }
     while (input_) {

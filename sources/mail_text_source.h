@@ -51,7 +51,8 @@ private:
         std::int64_t start = 0;
         std::int64_t end = 0;
         std::int64_t time = 0;
-        std::uint32_t input = 0; // the top bit: the message has a readable date
+        // The top bit: the message has a readable date; the two below it: its SpanKind.
+        std::uint32_t input = 0;
         std::uint32_t sequence = 0;
     };
 
