@@ -73,7 +73,7 @@ private:
 
     void OpenBlock() {
         if (!preOpen_)
-            run_.page.WriteLine("<PRE>");
+            run_.page.WriteLine(html5_ ? std::string_view("<PRE>") : kMailBlockStart);
         preOpen_ = true;
     }
     void CloseBlock() {

@@ -170,7 +170,7 @@ TEST_F(AttachmentsTest, AttachmentsAreSavedUnderSafeNamesLinkedAndImagesShown) {
 
     EXPECT_EQ(Page("Chil0000.htm"),
               Concat({MailHead("with files - Log"),
-                      {"<PRE>", "<B>Subject:</B> with files", "", "body",
+                      {kMailPre, "<B>Subject:</B> with files", "", "body",
                      AttachmentLine("out-files/1/photo.jpg", "photo.jpg", "(image/jpeg, 8 バイト)"),
                      AttachmentLine("out-files/1/_x", "../x",
                                     "(application/octet-stream, 1,000 バイト)"),
@@ -193,8 +193,8 @@ TEST_F(AttachmentsTest, WithoutSavingAnAttachmentIsALineOfTextAndNothingIsWritte
                                         Attachment("", "application/pdf", "%PDF")});
     ASSERT_EQ(RunMail().outcome, engine::RunOutcome::Succeeded);
     // A name shows as the mail gives it: "&" escaped as in every mail text.
-    EXPECT_EQ(Between("Chil0000.htm", "<PRE>", "</PRE>"),
-              (Lines{"<PRE>", "<B>Subject:</B> m", "",
+    EXPECT_EQ(Between("Chil0000.htm", kMailPre, "</PRE>"),
+              (Lines{kMailPre, "<B>Subject:</B> m", "",
                      "[添付] a&ltb&gt&amp;amp.png (image/png, 1 バイト)",
                      "[添付] (application/pdf, 4 バイト)", "</PRE>"}));
     EXPECT_FALSE(fs::exists(dir.path() / "out-files"));
