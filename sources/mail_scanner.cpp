@@ -165,6 +165,7 @@ bool MailScanner::CheckSeparator(std::int64_t lineStart, bool anywhere, Separato
     std::string_view following = stop == std::string_view::npos ? std::string_view() : rest.substr(stop + 1);
     following = following.substr(0, std::min(following.find(lineEnd_), kLongestSeparator));
     found.headed = IsHeaderLine(following);
+    found.emptyBefore = EmptyLineAtEnd(view.substr(0, offset), back == origin_);
     if (IsMboxSeparator(line)) {
         accepted = true; // the full form, with its date, wherever it stands
         return true;
@@ -180,13 +181,32 @@ bool MailScanner::CheckSeparator(std::int64_t lineStart, bool anywhere, Separato
             sender.find_first_not_of(" \t", senderEnd) != std::string_view::npos)
             return true;
     }
-    bool afterEmpty = lineStart == origin_ || lineStart - 1 == origin_;
-    if (!afterEmpty && offset >= 2) {
-        afterEmpty = view[offset - 2] == lineEnd_ ||
-                     (lineEnd_ == '\n' && view[offset - 2] == '\r' &&
-                      (offset == 2 ? back == origin_ : view[offset - 3] == '\n'));
-    }
+    const bool afterEmpty = lineStart == origin_ || found.emptyBefore > 0;
     accepted = found.headed && (afterEmpty || anywhere);
+    return true;
+}
+
+std::int64_t MailScanner::EmptyLineAtEnd(std::string_view view, bool atOrigin) const {
+    const std::size_t n = view.size();
+    if (n == 0 || view[n - 1] != lineEnd_)
+        return 0;
+    if (lineEnd_ == '\n' && n >= 2 && view[n - 2] == '\r') {
+        // "\r\n": empty when a line end or the file's start is before it.
+        if (n == 2 ? atOrigin : view[n - 3] == '\n')
+            return 2;
+        return 0;
+    }
+    return n == 1 ? (atOrigin ? 1 : 0) : view[n - 2] == lineEnd_ ? 1 : 0;
+}
+
+bool MailScanner::AtFileEnd(Separator& found) {
+    const std::int64_t end = window_.End();
+    const std::int64_t back = std::max(end - 3, origin_);
+    if (!window_.Ensure(back, static_cast<std::size_t>(end - back)))
+        return Fail();
+    found.at = found.next = window_.End();
+    found.headed = true;
+    found.emptyBefore = EmptyLineAtEnd(window_.From(back), back == origin_);
     return true;
 }
 
@@ -215,11 +235,8 @@ bool MailScanner::FindSeparator(std::int64_t from, Separator& found) {
             cursor = end + 1;
         }
         if (!hit) {
-            if (window_.AtEnd()) {
-                found.at = found.next = window_.End();
-                found.headed = true;
-                return true;
-            }
+            if (window_.AtEnd())
+                return AtFileEnd(found);
             position += static_cast<std::int64_t>(available - (sizeof pattern - 1));
             continue;
         }
@@ -291,10 +308,8 @@ bool MailScanner::FollowContentLength(std::int64_t start, Separator& found, bool
         lineStart += static_cast<std::int64_t>(skip);
     }
     if (rest.empty() && window_.AtEnd()) {
-        found.at = found.next = window_.End();
-        found.headed = true;
         trusted = true;
-        return true;
+        return AtFileEnd(found);
     }
     if (rest.substr(0, 5) != "From ")
         return true;
@@ -344,7 +359,7 @@ bool MailScanner::Next(MessageSpan& span, std::string* date) {
             return false;
         if (!trusted && !FindSeparator(next_, found))
             return false;
-        span.end = found.at;
+        span.end = std::max(found.at - found.emptyBefore, span.start);
         next_ = found.next;
         nextHeaded_ = found.headed;
         done_ = found.at == found.next; // the end of the file

@@ -65,6 +65,9 @@ private:
         std::int64_t at = 0;
         std::int64_t next = 0;
         bool headed = true;
+        // The length of the line end of an empty line just before it: that line goes with the
+        // separator, not with the message before it.
+        std::int64_t emptyBefore = 0;
     };
 
     bool Start();
@@ -75,6 +78,11 @@ private:
     bool FindSeparator(std::int64_t from, Separator& found);
     // The separator the Content-Length header of the message at `start` points at, if any.
     bool FollowContentLength(std::int64_t start, Separator& found, bool& trusted);
+    // Sets `found` to the end of the file.
+    bool AtFileEnd(Separator& found);
+    // The length of the line end of an empty line that ends where `view` (the bytes before a
+    // position, `atOrigin` when they start where the file's text does) ends, or 0.
+    [[nodiscard]] std::int64_t EmptyLineAtEnd(std::string_view view, bool atOrigin) const;
     void ReadDate(std::int64_t start, std::string& date);
 
     int fd_;
