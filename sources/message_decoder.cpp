@@ -417,6 +417,9 @@ void MessageDecoder::DecodeText(GMimePart* part, TextKind kind, TextLines& lines
     const char* label = g_mime_object_get_content_type_parameter(GMIME_OBJECT(part), "charset");
     utf8_.clear();
     decoding_.DecodeLabelled(label ? label : "", content_, utf8_);
+    // A byte order mark says how the part is written, not what it says.
+    if (std::string_view(utf8_).starts_with("\uFEFF"))
+        utf8_.erase(0, 3);
     switch (kind) {
     case TextKind::Plain: lines.AddText(utf8_); break;
     case TextKind::Html: AddHtmlText(utf8_, lines); break;
