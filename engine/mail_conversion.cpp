@@ -388,6 +388,9 @@ ConvertedText ConvertMail(RunContext& run, const std::vector<std::string>& paths
         case TextItem::Notice:
             writer.Notice(line);
             break;
+        case TextItem::Warning:
+            run.host.Warn(std::string(line));
+            break;
         }
     }
     if (!refused && source->Error() != 0)

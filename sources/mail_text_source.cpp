@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
 #include <new>
 
 namespace quorvane::sources {
@@ -211,13 +215,22 @@ bool MailTextSource::NextItem(std::string_view& line) {
                 break;
             case engine::TextItem::Message:
             case engine::TextItem::ForwardEnd:
+            case engine::TextItem::Warning:
                 break;
             }
             ++entry_;
             return true;
         }
-        if (!LoadNext())
-            return false;
+        if (!LoadNext()) {
+            if (error_ != 0 || repeats_ == 0 || repeatsTold_)
+                return false;
+            repeatsTold_ = true;
+            warning_ = "Message-ID も内容も同じメッセージ " + std::to_string(repeats_) +
+                       " 通は、一度だけ表示しました";
+            item_ = engine::TextItem::Warning;
+            line = warning_;
+            return true;
+        }
     }
 }
 
@@ -275,37 +288,87 @@ bool MailTextSource::NextSpan(std::shared_ptr<MailInput>& input, MessageSpan& sp
 }
 
 bool MailTextSource::LoadNext() {
-    forwarded_ = nullptr;
-    attachment_ = nullptr;
-    entry_ = 0;
-    linePos_ = 0;
-    started_ = false;
-    if (current_) {
-        pool_->Release(*current_);
-        current_ = nullptr;
-    }
-    message_ = &here_;
-    if (pool_) {
-        if (!LoadAhead())
-            return false;
-    } else {
-        std::shared_ptr<MailInput> input;
-        MessageSpan span;
-        bool crOnly = false;
-        int error = 0;
-        if (!NextSpan(input, span, crOnly, error)) {
-            error_ = error;
-            return false;
+    for (;;) {
+        forwarded_ = nullptr;
+        attachment_ = nullptr;
+        entry_ = 0;
+        linePos_ = 0;
+        started_ = false;
+        if (current_) {
+            pool_->Release(*current_);
+            current_ = nullptr;
         }
-        input->SetCrOnly(crOnly);
-        if (!decoder_.Decode(input, span, here_, error)) {
-            error_ = error;
-            return false;
+        message_ = &here_;
+        if (pool_) {
+            if (!LoadAhead())
+                return false;
+        } else {
+            MessageSpan span;
+            bool crOnly = false;
+            int error = 0;
+            if (!NextSpan(loadedInput_, span, crOnly, error)) {
+                error_ = error;
+                return false;
+            }
+            loadedSpan_ = span;
+            loadedInput_->SetCrOnly(crOnly);
+            if (!decoder_.Decode(loadedInput_, span, here_, error)) {
+                error_ = error;
+                return false;
+            }
         }
+        if (Repeats(*loadedInput_, loadedSpan_)) {
+            ++repeats_;
+            continue;
+        }
+        message_->infos.front().number = ++number_;
+        started_ = true;
+        return true;
     }
-    message_->infos.front().number = ++number_;
-    started_ = true;
-    return true;
+}
+
+bool MailTextSource::Repeats(const MailInput& input, const MessageSpan& span) {
+    const std::string& id = message_->infos.front().messageId;
+    if (id.empty() || span.kind != SpanKind::Message)
+        return false;
+    const std::uint64_t key = std::hash<std::string>()(id);
+    const auto [first, last] = given_.equal_range(key);
+    for (auto it = first; it != last; ++it) {
+        const Given& given = it->second;
+        if (given.span.end - given.span.start == span.end - span.start &&
+            SameBytes(input, span, given.input, given.span))
+            return true;
+    }
+    given_.emplace(key, Given{static_cast<std::uint32_t>(input.index()), span});
+    return false;
+}
+
+bool MailTextSource::SameBytes(const MailInput& aInput, const MessageSpan& a, std::size_t bInput,
+                               const MessageSpan& b) {
+    int bFd = aInput.fd();
+    int opened = -1;
+    if (bInput != aInput.index()) {
+        opened = ::open(paths_[bInput].c_str(), O_RDONLY | O_CLOEXEC);
+        if (opened < 0)
+            return false; // not known to be the same: shown
+        bFd = opened;
+    }
+    constexpr std::size_t kBlock = 64 * 1024;
+    std::string aBytes(kBlock, '\0');
+    std::string bBytes(kBlock, '\0');
+    bool same = true;
+    for (std::int64_t done = 0; same && done < a.end - a.start;) {
+        const auto want =
+            static_cast<std::size_t>(std::min<std::int64_t>(kBlock, a.end - a.start - done));
+        const ssize_t aGot = ::pread(aInput.fd(), aBytes.data(), want, a.start + done);
+        const ssize_t bGot = ::pread(bFd, bBytes.data(), want, b.start + done);
+        same = aGot > 0 && aGot == bGot &&
+               std::memcmp(aBytes.data(), bBytes.data(), static_cast<std::size_t>(aGot)) == 0;
+        done += aGot;
+    }
+    if (opened >= 0)
+        ::close(opened);
+    return same;
 }
 
 bool MailTextSource::LoadAhead() {
@@ -314,6 +377,8 @@ bool MailTextSource::LoadAhead() {
         return false;
     Ahead next = std::move(ahead_.front());
     ahead_.pop_front();
+    loadedInput_ = next.input;
+    loadedSpan_ = next.span;
     if (next.job)
         aheadBytes_ -= next.span.end - next.span.start;
     // Room for more, for the workers to go on with while this one is waited for.

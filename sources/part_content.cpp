@@ -42,9 +42,7 @@ template <typename Take> bool PartContent::ForEachPiece(GMimeDataWrapper* conten
     raw_.resize(kPiece);
     (void)g_mime_stream_reset(stream);
     bool going = true;
-    // A CR at the end of the last piece, held back where it may be the boundary's.
-    const bool boundaryCr = !decode && BoundaryFollows(stream);
-    bool heldCr = false;
+    bool heldCr = false; // a CR at the end of the last piece, held back: it may be the boundary's
     while (going && !g_mime_stream_eos(stream)) {
         const ssize_t got = g_mime_stream_read(stream, raw_.data(), raw_.size());
         if (got < 0)
@@ -56,7 +54,7 @@ template <typename Take> bool PartContent::ForEachPiece(GMimeDataWrapper* conten
             std::string_view piece(raw_.data(), size);
             if (heldCr && !(going = take("\r")))
                 break;
-            heldCr = boundaryCr && piece.back() == '\r';
+            heldCr = piece.back() == '\r';
             if (heldCr)
                 piece.remove_suffix(1);
             if (!piece.empty())
@@ -67,6 +65,8 @@ template <typename Take> bool PartContent::ForEachPiece(GMimeDataWrapper* conten
         const std::size_t length = g_mime_encoding_step(&state, raw_.data(), size, decoded_.data());
         going = take(std::string_view(decoded_.data(), length));
     }
+    if (heldCr && going && !failed_ && !BoundaryFollows(stream))
+        (void)take("\r");
     if (decode && going && !failed_) {
         decoded_.resize(g_mime_encoding_outlen(&state, 0));
         const std::size_t length = g_mime_encoding_flush(&state, "", 0, decoded_.data());

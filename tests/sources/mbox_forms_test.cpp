@@ -159,3 +159,31 @@ TEST(MboxForms, EveryExportFormGivesOneMessagePerMessage) {
 
 } // namespace
 } // namespace quorvane::sources
+
+namespace quorvane::sources {
+namespace {
+
+TEST(MboxForms, ExactRepeatsAreGivenOnceAndTold) {
+    const std::string one = "From a@example.jp\nMessage-ID: <1@example.jp>\nSubject: one\n\nfirst\n";
+    const std::string other =
+        "From a@example.jp\nMessage-ID: <1@example.jp>\nSubject: other\n\nsame id\n";
+    const std::string two = "From b@example.jp\nMessage-ID: <2@example.jp>\nSubject: two\n\nsecond\n";
+    testing::TempFolder dir;
+    const std::string first = dir / "first.mbox";
+    const std::string second = dir / "second.mbox";
+    testing::WriteBytes(first, one + "\n" + two + "\n" + one + "\n" + other);
+    testing::WriteBytes(second, two + "\n" + one);
+    const Items expected = {"@message one |  | ",   "first",  "@message two |  | ",
+                            "second",              "@message other |  | ", "same id",
+                            "@warning Message-ID も内容も同じメッセージ 3 通は、一度だけ表示しました"};
+    for (unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        engine::TextOptions options = MailOptions();
+        options.decodeThreads = threads;
+        FileTextSources sources;
+        EXPECT_EQ(testing::ReadMail(sources, {first, second}, options), expected);
+    }
+}
+
+} // namespace
+} // namespace quorvane::sources
