@@ -1,7 +1,7 @@
 #include "sources/message_decoder.h"
 
-#include "engine/page_encoding.h"
-#include "engine/utf8_text.h"
+#include "engine/texts/page_encoding.h"
+#include "engine/texts/utf8_text.h"
 #include "sources/enriched_text.h"
 #include "sources/html_text.h"
 #include "sources/image_signature.h"

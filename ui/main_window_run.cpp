@@ -3,7 +3,8 @@
 
 #include "ui/main_window.h"
 
-#include "engine/run_conversion.h"
+#include "archive/archive_layout.h"
+#include "engine/run/run_conversion.h"
 #include "search/search_index.h"
 #include "settings/extension_settings.h"
 #include "settings/record_fields.h"
@@ -90,6 +91,8 @@ void MainWindow::RunExec() {
     sources::FileTextSources texts;
     engine::RunEnvironment environment;
     environment.sources = &texts;
+    archive::ArchiveLayout mail;
+    environment.mail = &mail;
     const engine::ConversionSettings settings = CurrentSettings();
     std::unique_ptr<search::SearchIndexBuilder> searchIndex = search::SearchIndexFor(settings);
     environment.pageTexts = searchIndex.get();

@@ -1,7 +1,7 @@
 #include "cli/batch_run.h"
 #include "cli/standard_output.h"
-#include "engine/mail_conversion.h"
-#include "engine/output_folder.h"
+#include "archive/mail_conversion.h"
+#include "engine/files/output_folder.h"
 #include "settings/batch_settings.h"
 #include "tests/support/guarded_fifo.h"
 #include "tests/support/temp_folder.h"
@@ -21,7 +21,7 @@ namespace {
 
 using testing::TempFolder;
 
-const std::string kMailPre(engine::kMailBlockStart);
+const std::string kMailPre(archive::kMailBlockStart);
 
 class BatchRunTest : public ::testing::Test {
 protected:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/mail_conversion.h"
+#include "archive/mail_conversion.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace quorvane::testing {
@@ -14,7 +14,7 @@ inline const Lines kTableStart = {
 inline const Lines kTableEnd = {"</TABLE>", "</UL>", kIndexRule};
 inline const Lines kPageEnd = {"", "</HTML>"};
 // The block of a mail page's lines in the classic form.
-inline const std::string kMailPre(engine::kMailBlockStart);
+inline const std::string kMailPre(archive::kMailBlockStart);
 inline const std::string kNoSender = "??????????";
 inline const std::string kNoDate = "?\?/?\?/??";
 

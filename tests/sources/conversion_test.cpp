@@ -1,7 +1,7 @@
 // Whole runs that read their texts through FileTextSources, as the window and the batch
 // converter do.
 
-#include "engine/text_source.h"
+#include "engine/interfaces/text_source.h"
 #include "sources/file_text_sources.h"
 #include "tests/engine/page_rows.h"
 

@@ -1,9 +1,9 @@
 // A line longer than the reader's pieces is decoded in pieces: the page gets what decoding the
 // line whole gives, and memory holds the line once, in the page's encoding.
 
-#include "engine/cp932.h"
-#include "engine/page_encoding.h"
-#include "engine/utf8_text.h"
+#include "engine/texts/cp932.h"
+#include "engine/texts/page_encoding.h"
+#include "engine/texts/utf8_text.h"
 #include "sources/file_text_sources.h"
 #include "sources/text_decoder.h"
 #include "tests/sources/source_reading.h"

@@ -1,7 +1,7 @@
 // The 実行 command: a real run into a temporary folder, with the window as its host.
 
-#include "engine/mail_conversion.h"
-#include "engine/output_folder.h"
+#include "archive/mail_conversion.h"
+#include "engine/files/output_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
 #include "tests/ui/support/window_fixture.h"
@@ -220,7 +220,7 @@ private slots:
             "<TITLE>a.eml</TITLE>",
             "</HEAD>",
             "<HR NOSHADE SIZE=2>",
-            std::string(quorvane::engine::kMailBlockStart),
+            std::string(quorvane::archive::kMailBlockStart),
             "<B>From:</B> yamada@example.jp",
             "<B>Subject:</B> 十月の読書会のお知らせ",
             "",
