@@ -36,7 +36,9 @@ TEST(AttachmentNames, SavedNamesAreSafeShortAndNeverPagesABrowserWouldOpen) {
         {"a\\b", "", "a_b"},
         {"tab\there\n.txt", "text/plain", "tab_here_.txt"},
         {"\x1B[2J\x7F\xC2\x85.pdf", "", "_[2J__.pdf"},
-        {"\xE2\x80\xAEgpj.exe", "", "_gpj.exe"},
+        {"\xE2\x80\xAEgpj.exe", "", "gpj.exe"},
+        {"invoice\xE2\x80\xAE\xE2\x81\xA6" "fdp.exe", "", "invoicefdp.exe"},
+        {"a:b*c?d\"e<f>g|h.txt", "", "a_b_c_d_e_f_g_h.txt"},
         {"  spaced  ", "", "spaced"},
         {"a\xFF.txt", "", "a\xEF\xBF\xBD.txt"},
         {"", "image/png", "添付2.png"},
@@ -58,6 +60,9 @@ TEST(AttachmentNames, SavedNamesAreSafeShortAndNeverPagesABrowserWouldOpen) {
         EXPECT_EQ(saved, c.saved);
         EXPECT_LE(saved.size(), archive::kSavedNameLimit);
     }
+    // Shown, a name keeps what a file system refuses but never turns around.
+    EXPECT_EQ(archive::ShownAttachmentName("invoice\xE2\x80\xAE" "fdp.exe: a?"),
+              "invoicefdp.exe: a?");
     EXPECT_EQ(archive::NumberedName("photo.jpg", 2), "photo-2.jpg");
     EXPECT_EQ(archive::NumberedName(std::string(196, 'a') + ".pdf", 12),
               std::string(193, 'a') + "-12.pdf");
