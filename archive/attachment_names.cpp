@@ -208,13 +208,14 @@ bool OpensAsPage(std::string_view name, std::string_view type) {
         IsOneOf(lower, {"text/html", "application/xhtml+xml", "image/svg+xml", "text/xml",
                         "application/xml", "text/xsl", "application/xslt+xml", "text/javascript",
                         "application/javascript", "application/x-javascript",
-                        "application/ecmascript", "text/ecmascript", "text/jscript"}) ||
+                        "application/ecmascript", "text/ecmascript", "text/jscript",
+                        "message/rfc822"}) ||
         (lower.size() > 4 && lower.substr(lower.size() - 4) == "+xml");
     if (pageType)
         return true;
     return IsOneOf(ExtensionOf(name), {"htm", "html", "xhtml", "xht", "xhtm", "shtml", "shtm",
                                        "mht", "mhtml", "svg", "svgz", "xml", "xsl", "xslt", "js",
-                                       "mjs", "hta"});
+                                       "mjs", "hta", "eml"});
 }
 
 bool TypeLeftToContents(std::string_view name) {
@@ -223,7 +224,7 @@ bool TypeLeftToContents(std::string_view name) {
                     {"txt", "jpg", "jpeg", "png", "gif", "webp", "bmp", "ico", "avif", "pdf",
                      "zip", "gz", "csv", "json", "doc", "docx", "xls", "xlsx", "ppt", "pptx",
                      "odt", "ods", "odp", "mp3", "mp4", "m4a", "wav", "ogg", "webm", "mov",
-                     "heic", "eml", "ics", "vcf"});
+                     "heic", "ics", "vcf"});
 }
 
 bool BeginsLikeMarkup(std::string_view start) {

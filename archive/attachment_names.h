@@ -39,7 +39,8 @@ inline constexpr std::size_t kSavedNameLimit = 200;
                                              std::uint64_t number);
 
 // Whether a browser would show the file as a page or run it: by its MIME type (HTML, XHTML,
-// SVG, XML, JavaScript) or by its name's extension, whatever the type says.
+// SVG, XML, JavaScript, and a message, which browsers open from a local folder as a page) or
+// by its name's extension, whatever the type says.
 [[nodiscard]] bool OpensAsPage(std::string_view name, std::string_view type);
 
 // Whether a browser would decide by the file's contents what it is, for want of an extension

@@ -245,11 +245,11 @@ void MailWriter::Attachment(const AttachmentInfo& info) {
     BeforeBodyItem();
     const PageEncoding encoding = run_.settings.PageCode;
     // Without a name of its own, a saved attachment is called by the name it was saved under.
-    std::string name = ShownAttachmentName(info.name);
-    if (name.empty() && save)
-        name = saved.name;
+    std::string shownName = ShownAttachmentName(info.name);
+    if (shownName.empty() && save)
+        shownName = saved.name;
     // Mail texts reach the page with their "&" escaped; the names of parts do too.
-    name = EncodeForPage(WithEscapedAmpersands(name), encoding);
+    const std::string name = EncodeForPage(WithEscapedAmpersands(shownName), encoding);
     const std::string details =
         EncodeForPage(WithEscapedAmpersands("(" + ShownAttachmentName(info.type) + ", " +
                                             FormatAttachmentSize(info.size) + ")"),
@@ -274,9 +274,11 @@ void MailWriter::Attachment(const AttachmentInfo& info) {
     NoteShownLine(run_, {run_.text.AttachmentMark, name, gap, details});
 
     if (save && IsShownImage(saved.name, info.type)) {
-        Image image{saved.href, {}};
-        AppendAttribute(name, image.alt);
-        images_.push_back(std::move(image));
+        // The name as the mail gives it is escaped for the attribute, each mark once, before
+        // a character the page's encoding lacks becomes a character reference.
+        std::string alt;
+        AppendAttribute(shownName, alt);
+        images_.push_back({saved.href, EncodeForPage(alt, encoding)});
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/texts/page_encoding.h"
 #include "engine/texts/utf8_text.h"
+#include "sources/attachment_name.h"
 #include "sources/enriched_text.h"
 #include "sources/html_text.h"
 #include "sources/image_signature.h"
@@ -347,14 +348,8 @@ void MessageDecoder::AddForwarded(GMimeMessagePart* forwarded, std::size_t depth
 void MessageDecoder::AddAttachment(GMimeObject* part) {
     Flush();
     MessageAttachment attachment;
-    const char* name = nullptr;
-    if (GMIME_IS_PART(part))
-        name = g_mime_part_get_filename(GMIME_PART(part));
-    else
-        name = g_mime_object_get_content_disposition_parameter(part, "filename");
-    if (name)
-        engine::AppendValidUtf8(name, attachment.info.name);
-    else
+    attachment.info.name = AttachmentNameOf(part);
+    if (attachment.info.name.empty())
         attachment.info.name = NameOfInvalidType(part, parserOptions_);
     attachment.info.type = MimeType(part);
     std::string head;

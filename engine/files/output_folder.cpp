@@ -1,6 +1,7 @@
 #include "engine/files/output_folder.h"
 
 #include <cerrno>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -55,13 +56,31 @@ void ForEachEntry(int parent, const char* name, Visit&& visit) {
     ::closedir(entries);
 }
 
+// Whether the temporary file `name` was left by a process that has ended. Another live run
+// may be writing it: a run into a folder that holds this run's attachment folders, or one
+// into an attachment folder of this run's, holds a lock on a folder other than this one.
+bool LeftByEndedProcess(std::string_view name) {
+    std::string_view digits = name.substr(kTemporaryStart.size());
+    digits = digits.substr(0, digits.find('-'));
+    if (!AllDigits(digits) || digits.size() > 9)
+        return false;
+    pid_t pid = 0;
+    for (char c : digits)
+        pid = pid * 10 + (c - '0');
+    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+bool IsLeftoverOfEndedRun(std::string_view name) {
+    return IsTemporaryPageName(name) && LeftByEndedProcess(name);
+}
+
 // Removes what killed runs left in the folders of saved attachments: "<stem>-files/<n>/".
 void TidyAttachmentFolders(int outputFolder, const char* filesFolder) {
     ForEachEntry(outputFolder, filesFolder, [](int files, const dirent& message) {
         if (!AllDigits(message.d_name) || !IsFolder(files, message))
             return;
         ForEachEntry(files, message.d_name, [](int folder, const dirent& entry) {
-            if (IsTemporaryPageName(entry.d_name))
+            if (IsLeftoverOfEndedRun(entry.d_name))
                 ::unlinkat(folder, entry.d_name, 0);
         });
     });
@@ -135,7 +154,7 @@ FolderNames TidyOutputFolder(const std::string& folder) {
     }
     while (const dirent* entry = ::readdir(entries)) {
         bool file = entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN;
-        if (file && IsTemporaryPageName(entry->d_name) && ::unlinkat(fd, entry->d_name, 0) == 0)
+        if (file && IsLeftoverOfEndedRun(entry->d_name) && ::unlinkat(fd, entry->d_name, 0) == 0)
             continue;
         if (EndsWith(entry->d_name, kAttachmentFoldersEnd) && IsFolder(fd, *entry))
             TidyAttachmentFolders(fd, entry->d_name);

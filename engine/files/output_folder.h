@@ -61,7 +61,9 @@ inline constexpr std::string_view kAttachmentFoldersEnd = "-files";
 
 // Removes the temporary pages that killed runs left in `folder`, and the temporary files of
 // attachments they left in its attachment folders ("<stem>-files/<n>/"), and returns the names
-// it holds then. Call it holding the folder's lock: no other run can then be writing there.
+// it holds then. Call it holding the folder's lock. A temporary file whose process still runs
+// is left alone: a run into an attachment folder, or into a folder that holds this one's
+// attachment folder, holds a lock of its own and may be writing it.
 [[nodiscard]] FolderNames TidyOutputFolder(const std::string& folder);
 
 } // namespace quorvane::engine

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace quorvane::testing {
 namespace {
@@ -24,6 +25,13 @@ TEST(AttachmentNames, SavedNamesAreSafeShortAndNeverPagesABrowserWouldOpen) {
             name += "写";
         return name + ".png";
     }();
+    auto times = [](std::string_view text, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += text;
+        return out;
+    };
+    const std::string kanji = "写", emoji = "\U0001F600";
     const struct {
         std::string name;
         std::string type;
@@ -49,8 +57,22 @@ TEST(AttachmentNames, SavedNamesAreSafeShortAndNeverPagesABrowserWouldOpen) {
         {"x.jpg", "text/html", "x.jpg.txt"},
         {"feed", "application/rss+xml", "feed.txt"},
         {"", "text/html", "添付2.html.txt"},
+        {"x.htm", "", "x.htm.txt"},
+        {"x.HTML", "application/octet-stream", "x.HTML.txt"},
+        {"x.xHtml", "", "x.xHtml.txt"},
+        {"x.SVG", "", "x.SVG.txt"},
+        {"x.js", "application/octet-stream", "x.js.txt"},
+        {"x.eml", "", "x.eml.txt"},
+        {"x.EML", "application/octet-stream", "x.EML.txt"},
+        {"", "message/rfc822", "添付2.eml.txt"},
+        {"forwarded", "message/rfc822", "forwarded.txt"},
         {std::string(296, 'a') + ".pdf", "", std::string(196, 'a') + ".pdf"},
         {kana300, "image/png", kana300.substr(0, 195) + ".png"},
+        // The limit falls on the third byte of a three-byte character, and on the fourth and
+        // the second byte of a four-byte one.
+        {"ab" + times(kanji, 100) + ".png", "", "ab" + times(kanji, 64) + ".png"},
+        {"a" + times(emoji, 60) + ".png", "", "a" + times(emoji, 48) + ".png"},
+        {"abc" + times(emoji, 60) + ".png", "", "abc" + times(emoji, 48) + ".png"},
         {std::string(300, 'b') + ".html", "text/html", std::string(191, 'b') + ".html.txt"},
         {std::string(300, 'c') + "." + std::string(40, 'x'), "", std::string(200, 'c')},
     };
@@ -190,6 +212,36 @@ TEST_F(AttachmentsTest, AttachmentsAreSavedUnderSafeNamesLinkedAndImagesShown) {
                       kPageEnd}));
     EXPECT_TRUE(Holds(Page("Chil0001.htm"), AttachmentLine("out-files/2/bashrc", ".bashrc",
                                                             "(text/plain, 0 バイト)")));
+}
+
+TEST_F(AttachmentsTest, AShownImageIsNamedInItsAltTextWithEachMarkEscapedOnce) {
+    const struct {
+        const char* why;
+        std::string name;
+        engine::PageEncoding page;
+        std::string alt;
+    } cases[] = {
+        {"quotes stay inside the attribute, \"&\" is escaped once", "a&b \"q\".png",
+         engine::PageEncoding::ShiftJis, "a&amp;b &quot;q&quot;.png"},
+        {"angle brackets", "<b>&amp;.png", engine::PageEncoding::Utf8, "&lt;b&gt;&amp;amp;.png"},
+        {"a character code page 932 lacks is a reference, not escaped again", "☃&.png",
+         engine::PageEncoding::ShiftJis, "&#9731;&amp;.png"},
+        {"UTF-8 pages hold it as it is", "☃&.png", engine::PageEncoding::Utf8, "☃&amp;.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        settings.PageCode = c.page;
+        settings.FileName = Mail("a.mbox", {Message("m"), Attachment(c.name, "image/png", "P")});
+        host.answers = {true};
+        ASSERT_EQ(RunMail().outcome, engine::RunOutcome::Succeeded);
+        const Lines page = Page("Chil0000.htm");
+        const auto image = std::find_if(page.begin(), page.end(), [](const std::string& line) {
+            return line.starts_with("<P><IMG ");
+        });
+        ASSERT_NE(image, page.end());
+        EXPECT_EQ(image->substr(image->find(" ALT=")), " ALT=\"" + c.alt +
+                  "\" STYLE=\"max-width: 100%; height: auto\"></P>");
+    }
 }
 
 TEST_F(AttachmentsTest, WithoutSavingAnAttachmentIsALineOfTextAndNothingIsWritten) {
@@ -348,6 +400,37 @@ TEST_F(AttachmentsTest, AnInterruptedRunLeavesNoPartOfAFileInSightAndTheNextRunC
         ASSERT_EQ(RunMail().outcome, engine::RunOutcome::Succeeded);
         EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"a.pdf"});
     }
+}
+
+TEST_F(AttachmentsTest, ARunRemovesOnlyTheTemporaryFilesOfRunsThatEnded) {
+    // Another run, alive, writing into an attachment folder of this run's output (its own
+    // output folder), and one killed there earlier.
+    const pid_t alive = ::fork();
+    ASSERT_GE(alive, 0);
+    if (alive == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string live = engine::TemporaryPageName(alive, 1);
+    const std::string dead = engine::TemporaryPageName(ended, 1);
+    fs::create_directories(dir.path() / "out-files" / "1");
+    for (const std::string& name : {live, dead}) {
+        WriteBytes(dir / ("out-files/1/" + name), "being written");
+        WriteBytes(dir / name, "being written");
+    }
+    settings.FileName = Mail("list.mbox", {Message("m"), Attachment("a.txt", "text/plain", "a")});
+    const engine::RunOutcome outcome = RunMail().outcome;
+    ::kill(alive, SIGKILL);
+    ::waitpid(alive, nullptr, 0);
+    ASSERT_EQ(outcome, engine::RunOutcome::Succeeded);
+    EXPECT_EQ(NamesIn(dir.path() / "out-files" / "1"), (std::vector<std::string>{live, "a.txt"}));
+    EXPECT_TRUE(fs::exists(dir.path() / live));
+    EXPECT_FALSE(fs::exists(dir.path() / dead));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "tests/engine/page_rows.h"
 #include "tests/engine/scripted_mail.h"
 
+#include <map>
+
 namespace quorvane::testing {
 namespace {
 
@@ -253,6 +255,59 @@ TEST_F(MailPagesTest, ForwardedMessagesAreSetOffInEitherForm) {
                      "<div class=\"forward\">", "<div class=\"headers\">", "<b>From:</b> C<br>",
                      "</div>", "<PRE>", "", "innermost", "</PRE>", "</div>", "</div>", "<PRE>",
                      "after", "</PRE>"}));
+}
+
+TEST_F(MailPagesTest, ForwardsNestedPastTheShownDepthCloseEachLevelWhereItEnds) {
+    // 18 messages one in another, with a line at each depth on the way in and on the way out.
+    constexpr int kDeepest = 18;
+    constexpr int kShown = 16;
+    std::vector<MailItem> mail = {Message("outer"), BodyLine("in 0")};
+    for (int k = 1; k <= kDeepest; ++k) {
+        mail.push_back(ForwardBegin(Info("f" + std::to_string(k))));
+        mail.push_back(BodyLine("in " + std::to_string(k)));
+    }
+    for (int k = kDeepest; k >= 1; --k) {
+        mail.push_back(BodyLine("out " + std::to_string(k)));
+        mail.push_back(ForwardEnd());
+    }
+    mail.push_back(BodyLine("out 0"));
+    settings.AutoSepCheck = true;
+    settings.FileName = Mail("a.mbox", mail);
+
+    ASSERT_EQ(RunMail().outcome, engine::RunOutcome::Succeeded);
+    const Lines classic = Page("Chil0000.htm");
+    for (int k = 0; k <= kDeepest; ++k) {
+        SCOPED_TRACE("classic, depth " + std::to_string(k));
+        std::string quote;
+        for (int level = 0; level < std::min(k, kShown); ++level)
+            quote += "&gt ";
+        EXPECT_TRUE(Holds(classic, quote + "in " + std::to_string(k)));
+        EXPECT_TRUE(Holds(classic, quote + "out " + std::to_string(k)));
+    }
+
+    settings.PageForm = engine::PageFormKind::Html5;
+    host.answers = {true};
+    ASSERT_EQ(RunMail().outcome, engine::RunOutcome::Succeeded);
+    // Each line stands inside as many forward blocks as its depth shows, and every block that
+    // opens closes.
+    std::vector<bool> open; // the blocks open at a line, true for a forward block
+    std::map<std::string, int> depthOf;
+    for (const std::string& line : Page("Chil0000.htm")) {
+        if (line.starts_with("<div"))
+            open.push_back(line == "<div class=\"forward\">");
+        else if (line == "</div>" && !open.empty())
+            open.pop_back();
+        else if (line == "</div>")
+            ADD_FAILURE() << "a block closes that never opened";
+        else if (line.starts_with("in ") || line.starts_with("out "))
+            depthOf[line] = static_cast<int>(std::count(open.begin(), open.end(), true));
+    }
+    EXPECT_TRUE(open.empty());
+    for (int k = 0; k <= kDeepest; ++k) {
+        SCOPED_TRACE("HTML5, depth " + std::to_string(k));
+        EXPECT_EQ(depthOf["in " + std::to_string(k)], std::min(k, kShown));
+        EXPECT_EQ(depthOf["out " + std::to_string(k)], std::min(k, kShown));
+    }
 }
 
 TEST_F(MailPagesTest, NoticesStandInThePageAndAreToldToTheHost) {

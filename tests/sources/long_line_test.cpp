@@ -113,6 +113,36 @@ TEST(LongLines, ReadInPiecesAsTheyReadWhole) {
     }
 }
 
+TEST(LongLines, ALineCutIntoTwoPiecesAnywhereDecodesAsTheWhole) {
+    const struct {
+        const char* why;
+        Encoding encoding;
+        std::string line;
+    } cases[] = {
+        {"ISO-2022-JP: every designation, the four-byte ones too, and shifts", Encoding::Iso2022Jp,
+         "a\x1B$(D0!0\"\x1B$BF|K\\\x1B$(BF|\x1B(I6_\x1B(Bb\x0E" "1\x0F" "c\x1B$@$3\x1B(Jd"},
+        {"EUC-JP: two- and three-byte characters", Encoding::EucJp,
+         "a\xC6\xFC\x8F\xB0\xA1\x8E\xB1" "b"},
+        {"code page 932", Encoding::Cp932, "a\x93\xFA\x96\x7B\xB1\x81\x40" "b"},
+        {"UTF-8: two-, three- and four-byte characters", Encoding::Utf8, "a\xC3\xA9日😀b"},
+    };
+    for (const auto& c : cases) {
+        TextDecoder whole(Charset{c.encoding, {}});
+        std::string expected;
+        whole.Decode(c.line, expected);
+        for (std::size_t cut = 1; cut < c.line.size(); ++cut) {
+            SCOPED_TRACE(std::string(c.why) + ", cut after byte " + std::to_string(cut));
+            TextDecoder decoder(Charset{c.encoding, {}});
+            std::string decoded;
+            const std::string_view line = c.line;
+            const std::size_t unfinished = decoder.DecodePart(line.substr(0, cut), true, false, decoded);
+            ASSERT_LE(unfinished, cut);
+            EXPECT_EQ(decoder.DecodePart(line.substr(cut - unfinished), false, true, decoded), 0u);
+            EXPECT_EQ(decoded, expected);
+        }
+    }
+}
+
 TEST(LongLines, Utf16LinesAreReadInPiecesToo) {
     std::string line = Utf16(u"日本");
     std::mt19937 random(7);

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <map>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace quorvane::testing {
 namespace {
@@ -141,12 +142,21 @@ TEST_F(PageSafetyTest, AKilledRunLeavesEveryPageOldOrWholeAndTheNextRunClearsIts
 TEST_F(PageSafetyTest, LeftoversOfOtherProgramsAndNamesLikeThemStay) {
     settings.AutoSepCheck = false;
     settings.FileName = Input("a.txt", {"a"});
-    for (const char* name : {".quorvane-12-3.tmp", ".quorvane-notes.tmp", ".quorvane-12-3.txt",
-                             "quorvane-12-3.tmp", ".Quorvane.INI.tmp-12-3"})
+    // The temporary page of a run that was killed: its process has ended.
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string leftover = engine::TemporaryPageName(ended, 3);
+    for (const std::string& name : {leftover, std::string(".quorvane-notes.tmp"),
+                                    std::string(".quorvane-12-3.txt"),
+                                    std::string("quorvane-12-3.tmp"),
+                                    std::string(".Quorvane.INI.tmp-12-3")})
         WriteBytes(dir / name, "x");
     ASSERT_EQ(Run().outcome, engine::RunOutcome::Succeeded);
     Folder left = Snapshot(dir.path());
-    EXPECT_FALSE(left.count(".quorvane-12-3.tmp"));
+    EXPECT_FALSE(left.count(leftover));
     EXPECT_EQ(left.size(), 6u) << "a.txt, out.htm and the four others";
 }
 
