@@ -2,6 +2,8 @@
 
 #include "engine/texts/page_encoding.h"
 
+#include <algorithm>
+
 namespace quorvane::sources {
 
 namespace {
@@ -17,33 +19,35 @@ constexpr Reference kShiftJisReferences[] = {{"\u00A5", "&#165;"}, {"\u203E", "&
 } // namespace
 
 void AppendMailPageText(std::string_view utf8, engine::PageEncoding page, std::string& out) {
+    // Each of the few sequences written otherwise is looked for on its own, as fast as a byte
+    // is: they are rare, and most texts hold none of them.
+    constexpr std::string_view kAmpersand = "&";
     const bool shiftJis = page == engine::PageEncoding::ShiftJis;
-    const std::string_view stops = shiftJis ? std::string_view("&\xC2\xE2") : "&";
-    for (std::size_t from = 0;;) {
-        const std::size_t stop = utf8.find_first_of(stops, from);
+    std::size_t ampersand = utf8.find(kAmpersand);
+    std::size_t yen = shiftJis ? utf8.find(kShiftJisReferences[0].utf8) : std::string_view::npos;
+    std::size_t overline =
+        shiftJis ? utf8.find(kShiftJisReferences[1].utf8) : std::string_view::npos;
+    std::size_t done = 0;
+    for (;;) {
+        const std::size_t stop = std::min({ampersand, yen, overline});
         if (stop == std::string_view::npos) {
-            engine::AppendPageText(utf8, page, out);
+            engine::AppendPageText(utf8.substr(done), page, out);
             return;
         }
-        std::string_view written;
-        std::size_t length = 1;
-        if (utf8[stop] == '&') {
-            written = "&amp;";
+        engine::AppendPageText(utf8.substr(done, stop - done), page, out);
+        if (stop == ampersand) {
+            out += "&amp;";
+            done = stop + kAmpersand.size();
+            ampersand = utf8.find(kAmpersand, done);
+        } else if (stop == yen) {
+            out += kShiftJisReferences[0].reference;
+            done = stop + kShiftJisReferences[0].utf8.size();
+            yen = utf8.find(kShiftJisReferences[0].utf8, done);
         } else {
-            for (const Reference& reference : kShiftJisReferences)
-                if (utf8.substr(stop, reference.utf8.size()) == reference.utf8) {
-                    written = reference.reference;
-                    length = reference.utf8.size();
-                }
+            out += kShiftJisReferences[1].reference;
+            done = stop + kShiftJisReferences[1].utf8.size();
+            overline = utf8.find(kShiftJisReferences[1].utf8, done);
         }
-        if (written.empty()) {
-            from = stop + 1; // another character: encoded with the text around it
-            continue;
-        }
-        engine::AppendPageText(utf8.substr(0, stop), page, out);
-        out += written;
-        utf8.remove_prefix(stop + length);
-        from = 0;
     }
 }
 

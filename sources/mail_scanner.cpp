@@ -272,7 +272,7 @@ bool MailScanner::FollowContentLength(std::int64_t start, Separator& found, bool
             break;
         }
         constexpr std::string_view kName = "content-length:";
-        if (lengthText.empty() && line.size() > kName.size() &&
+        if (lengthText.empty() && line.size() > kName.size() && (line[0] | 0x20) == 'c' &&
             strncasecmp(line.data(), kName.data(), kName.size()) == 0)
             lengthText = line.substr(kName.size());
     }
