@@ -69,18 +69,26 @@ std::string FitName(std::string_view name) {
     return Fit(name.substr(0, extension), name.substr(extension));
 }
 
-// Characters a file name must not hold: folder separators, controls (C0, DEL, C1), and the
-// marks that reorder text, with which "gpj.exe" can be made to read "exe.jpg".
+// The marks that reorder text, with which "invoice\u202Efdp.exe" can be made to read
+// "invoiceexe.pdf": names lose them, shown or saved.
+bool IsBidiControl(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+// Characters a file name must not hold: folder separators, controls (C0, DEL, C1), and those
+// that a memory stick's or a Windows share's file system refuses.
 bool IsUnsafe(char32_t c) {
-    return c == '/' || c == '\\' || c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200E ||
-           c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    return c == '/' || c == '\\' || c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == ':' ||
+           c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|';
 }
 
 bool IsControl(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
-// `name` as valid UTF-8, with each character for which `replace` holds as "_".
+// `name` as valid UTF-8, without its bidirectional controls, and with each character for which
+// `replace` holds as "_".
 template <typename Replace>
 std::string Replaced(std::string_view name, Replace&& replace) {
     std::string valid;
@@ -93,7 +101,9 @@ std::string Replaced(std::string_view name, Replace&& replace) {
         std::size_t length = DecodeUtf8Sequence(rest, c);
         if (length == 0) // cannot happen in valid UTF-8; keeps the loop finite regardless
             length = 1;
-        if (replace(c))
+        if (IsBidiControl(c))
+            ; // left out
+        else if (replace(c))
             out += '_';
         else
             out.append(rest.substr(0, length));

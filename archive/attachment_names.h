@@ -17,7 +17,8 @@ inline constexpr std::size_t kSavedNameLimit = 200;
 [[nodiscard]] std::string FormatAttachmentSize(std::uint64_t bytes);
 
 // An attachment's name as an attachment line shows it: `name` with bytes that are not UTF-8 as
-// U+FFFD and control characters as "_", so that it stays on its line.
+// U+FFFD, control characters as "_", so that it stays on its line, and without the marks that
+// turn text around ("invoice\u202Efdp.exe" shows as what it is, "invoicefdp.exe").
 [[nodiscard]] std::string ShownAttachmentName(std::string_view name);
 
 // `text` with every "&" written "&amp;", as mail texts stand in pages.
@@ -25,7 +26,8 @@ inline constexpr std::size_t kSavedNameLimit = 200;
 [[nodiscard]] std::string WithEscapedAmpersands(std::string_view text);
 
 // The name an attachment is saved under, from its name as the mail gives it (anything at all):
-// "/", "\", control characters and characters that turn text around (U+202E) become "_";
+// "/", "\", control characters and ": * ? \" < > |" (which memory sticks and Windows shares
+// refuse) become "_", characters that turn text around (U+202E) are left out;
 // blanks around it and dots before it go, so that it is neither hidden nor a way out of its
 // folder; a file a browser would open as a page or run gets ".txt" appended (OpensAsPage); and
 // it is cut to kSavedNameLimit bytes on a character boundary, keeping its extension. Without a

@@ -76,7 +76,7 @@ private:
 
     void OpenBlock() {
         if (!preOpen_)
-            run_.page.WriteLine("<PRE>");
+            run_.page.WriteLine(html5_ ? std::string_view("<PRE>") : kMailBlockStart);
         preOpen_ = true;
     }
     void CloseBlock() {
@@ -392,6 +392,9 @@ ConvertedText ConvertMail(RunContext& run, const std::vector<std::string>& paths
             break;
         case TextItem::Notice:
             writer.Notice(line);
+            break;
+        case TextItem::Warning:
+            run.host.Warn(std::string(line));
             break;
         }
     }

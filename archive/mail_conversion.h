@@ -6,12 +6,18 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvane::archive {
 
 using engine::ConvertedText;
 using engine::RunContext;
+
+// The classic form's block of a message's lines. Mail has lines far longer than a window is
+// wide (HTML mail's text, flowed paragraphs): they wrap, and a word longer than a line breaks.
+inline constexpr std::string_view kMailBlockStart =
+    "<PRE STYLE=\"white-space: pre-wrap; overflow-wrap: anywhere; word-wrap: break-word\">";
 
 // Mail mode: converts the inputs `paths`, read as one mail text (their messages in the order
 // the run asks for), into the current page. Each message shows its header block (the chosen

@@ -1,5 +1,7 @@
 #include "sources/charset.h"
 
+#include "sources/gmime_support.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -59,18 +61,31 @@ CharsetLabel ReadCharsetLabel(std::string_view label) {
         return result;
     }
     result.kind = LabelKind::Known;
-    for (const Alias& alias : kAliases) {
-        if (alias.label == lower) {
-            result.charset.encoding = alias.encoding;
-            return result;
+    auto known = [&result](std::string_view name) {
+        for (const Alias& alias : kAliases) {
+            if (alias.label == name) {
+                result.charset.encoding = alias.encoding;
+                return true;
+            }
         }
-    }
-    // "UTF-16" without a byte order: big-endian, as the charset's definition says.
-    if (lower == "utf-16") {
-        result.charset.encoding = Encoding::Utf16Be;
+        // "UTF-16" without a byte order: big-endian, as the charset's definition says.
+        if (name == "utf-16") {
+            result.charset.encoding = Encoding::Utf16Be;
+            return true;
+        }
+        return false;
+    };
+    if (known(lower))
         return result;
-    }
-    result.charset = {Encoding::Other, lower};
+    // Any other label is read through GMime's table of the names mail programs write
+    // ("ks_c_5601-1987" is EUC-KR, "latin1" ISO-8859-1), into a name iconv opens.
+    EnsureGMime();
+    std::string iconvName = g_mime_charset_iconv_name(lower.c_str());
+    for (char& c : iconvName)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (known(iconvName))
+        return result;
+    result.charset = {Encoding::Other, iconvName};
     return result;
 }
 

@@ -26,11 +26,22 @@ struct EncodedWord {
     std::size_t end = 0;
 };
 
+// Decodes leniently, as common mail readers do: blanks inside are passed over, and missing
+// padding is supplied ("VEVTVA=" is "TEST").
 void DecodeBase64(std::string_view text, std::string& out) {
-    std::string buffer(text.size() / 4 * 3 + 3, '\0');
+    std::string clean;
+    clean.reserve(text.size() + 3);
+    for (char c : text)
+        if (!IsBlank(c) && c != '\r' && c != '\n' && c != '=')
+            clean += c;
+    if (clean.size() % 4 == 1)
+        clean.pop_back(); // a lone sextet holds no byte
+    while (clean.size() % 4 != 0)
+        clean += '=';
+    std::string buffer(clean.size() / 4 * 3 + 3, '\0');
     gint state = 0;
     guint save = 0;
-    gsize length = g_base64_decode_step(text.data(), text.size(),
+    gsize length = g_base64_decode_step(clean.data(), clean.size(),
                                         reinterpret_cast<guchar*>(buffer.data()), &state, &save);
     out.append(buffer.data(), length);
 }

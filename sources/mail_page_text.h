@@ -11,6 +11,8 @@ namespace quorvane::sources {
 // encoding, with every "&" it holds written "&amp;": the page shows the mail's own "&lt;" as
 // those four characters, not as "<". So the only other "&" in a mail page's text are the "&#N;"
 // that the page encoding writes for characters it cannot hold.
+// In Shift_JIS pages "¥" and "‾" are written "&#165;" and "&#8254;": browsers show their code
+// page 932 bytes as "\" and "~".
 //   "AT&T &lt;b&gt;" -> "AT&amp;T &amp;lt;b&amp;gt;"
 void AppendMailPageText(std::string_view utf8, engine::PageEncoding page, std::string& out);
 

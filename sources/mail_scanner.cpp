@@ -17,6 +17,8 @@ namespace {
 constexpr std::size_t kLongestSeparator = 1024;
 // How much of a header block is looked through for its Date header.
 constexpr std::size_t kDateSearch = 256 * 1024;
+// How much of a header block is looked through for its Content-Length header.
+constexpr std::size_t kHeaderSearch = 64 * 1024;
 
 bool IsLineEnd(char c) {
     return c == '\n' || c == '\r';
@@ -89,33 +91,126 @@ bool MailScanner::Fail() {
 
 bool MailScanner::Start() {
     started_ = true;
-    if (!window_.Ensure(0, kLongestSeparator))
+    if (!window_.Ensure(0, 2 * kLongestSeparator + 8))
         return Fail();
-    const std::string_view head = window_.From(0);
+    std::string_view head = window_.From(0);
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (head.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        origin_ = static_cast<std::int64_t>(kByteOrderMark.size());
+        head.remove_prefix(kByteOrderMark.size());
+    }
+    next_ = origin_;
+    if (head.empty()) {
+        done_ = true;
+        return true;
+    }
     const std::size_t firstEnd = head.find_first_of("\r\n");
     if (firstEnd != std::string_view::npos && head[firstEnd] == '\r' &&
         (firstEnd + 1 == head.size() || head[firstEnd + 1] != '\n'))
         lineEnd_ = '\r';
-    // The first line of an archive is its first separator, in whatever form the program that
-    // wrote it chose.
-    archive_ = head.substr(0, 5) == "From ";
-    if (!archive_) {
-        done_ = head.empty();
-        next_ = 0;
-        return true;
+    const bool headerFirst = IsHeaderLine(head.substr(0, std::min(firstEnd, kLongestSeparator)));
+    if (head.substr(0, 5) == "From ") {
+        // The first line of an archive is its first separator, in whatever form the program
+        // that wrote it chose; a line of text that merely begins so is no separator.
+        Separator first;
+        bool accepted = false;
+        if (!CheckSeparator(origin_, false, first, accepted))
+            return false;
+        if (accepted) {
+            archive_ = true;
+            next_ = first.next;
+            nextHeaded_ = first.headed;
+            done_ = first.next == first.at; // a lone separator line
+            return true;
+        }
     }
-    if (firstEnd == std::string_view::npos) {
-        next_ = static_cast<std::int64_t>(head.size());
-        done_ = true; // a lone separator line
-        return true;
-    }
-    next_ = static_cast<std::int64_t>(firstEnd) + 1;
-    if (head[firstEnd] == '\r' && firstEnd + 1 < head.size() && head[firstEnd + 1] == '\n')
-        ++next_;
+    if (headerFirst)
+        return true; // a saved message
+    // Text that is no message: an archive may follow it.
+    Separator first;
+    if (!FindSeparator(origin_, first))
+        return false;
+    if (first.at == first.next)
+        return true; // no separator: the file is one text
+    archive_ = true;
+    if (!window_.Ensure(origin_, static_cast<std::size_t>(first.at - origin_)))
+        return Fail();
+    const std::string_view before =
+        window_.From(origin_).substr(0, static_cast<std::size_t>(first.at - origin_));
+    preambleDue_ = before.find_first_not_of(" \t\r\n") != std::string_view::npos;
+    preambleEnd_ = first.at;
+    next_ = first.next;
+    nextHeaded_ = first.headed;
     return true;
 }
 
-bool MailScanner::FindSeparator(std::int64_t from, std::int64_t& at, std::int64_t& next) {
+bool MailScanner::CheckSeparator(std::int64_t lineStart, bool anywhere, Separator& found,
+                                 bool& accepted) {
+    accepted = false;
+    const std::int64_t back = std::max(lineStart - 3, origin_);
+    if (!window_.Ensure(back, 2 * kLongestSeparator + 8))
+        return Fail();
+    const std::string_view view = window_.From(back);
+    const auto offset = static_cast<std::size_t>(lineStart - back);
+    const std::string_view rest = view.substr(offset);
+    const std::size_t stop = rest.substr(0, kLongestSeparator + 1).find(lineEnd_);
+    if (stop == std::string_view::npos && (rest.size() > kLongestSeparator || !window_.AtEnd()))
+        return true; // too long for a separator
+    std::string_view line = rest.substr(0, stop);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    found.at = lineStart;
+    found.next = stop == std::string_view::npos ? window_.End()
+                                                : lineStart + static_cast<std::int64_t>(stop) + 1;
+    std::string_view following = stop == std::string_view::npos ? std::string_view() : rest.substr(stop + 1);
+    following = following.substr(0, std::min(following.find(lineEnd_), kLongestSeparator));
+    found.headed = IsHeaderLine(following);
+    found.emptyBefore = EmptyLineAtEnd(view.substr(0, offset), back == origin_);
+    if (IsMboxSeparator(line)) {
+        accepted = true; // the full form, with its date, wherever it stands
+        return true;
+    }
+    // Any other "From " line only when the sender alone follows "From " ("From - ",
+    // "From 1844...@xxx"), after an empty line (or first in the file) and before a header line:
+    // a body line that merely begins so ("From here on, ...") stays in the body.
+    const std::string_view sender = line.substr(5);
+    const std::size_t senderStart = sender.find_first_not_of(" \t");
+    if (senderStart != std::string_view::npos) {
+        const std::size_t senderEnd = sender.find_first_of(" \t", senderStart);
+        if (senderEnd != std::string_view::npos &&
+            sender.find_first_not_of(" \t", senderEnd) != std::string_view::npos)
+            return true;
+    }
+    const bool afterEmpty = lineStart == origin_ || found.emptyBefore > 0;
+    accepted = found.headed && (afterEmpty || anywhere);
+    return true;
+}
+
+std::int64_t MailScanner::EmptyLineAtEnd(std::string_view view, bool atOrigin) const {
+    const std::size_t n = view.size();
+    if (n == 0 || view[n - 1] != lineEnd_)
+        return 0;
+    if (lineEnd_ == '\n' && n >= 2 && view[n - 2] == '\r') {
+        // "\r\n": empty when a line end or the file's start is before it.
+        if (n == 2 ? atOrigin : view[n - 3] == '\n')
+            return 2;
+        return 0;
+    }
+    return n == 1 ? (atOrigin ? 1 : 0) : view[n - 2] == lineEnd_ ? 1 : 0;
+}
+
+bool MailScanner::AtFileEnd(Separator& found) {
+    const std::int64_t end = window_.End();
+    const std::int64_t back = std::max(end - 3, origin_);
+    if (!window_.Ensure(back, static_cast<std::size_t>(end - back)))
+        return Fail();
+    found.at = found.next = window_.End();
+    found.headed = true;
+    found.emptyBefore = EmptyLineAtEnd(window_.From(back), back == origin_);
+    return true;
+}
+
+bool MailScanner::FindSeparator(std::int64_t from, Separator& found) {
     const char pattern[] = {lineEnd_, 'F', 'r', 'o', 'm', ' '};
     // A separator starts after a line end: look from the line end before `from`.
     std::int64_t position = std::max<std::int64_t>(from - 1, 0);
@@ -140,31 +235,89 @@ bool MailScanner::FindSeparator(std::int64_t from, std::int64_t& at, std::int64_
             cursor = end + 1;
         }
         if (!hit) {
-            if (window_.AtEnd()) {
-                at = next = window_.End();
-                return true;
-            }
+            if (window_.AtEnd())
+                return AtFileEnd(found);
             position += static_cast<std::int64_t>(available - (sizeof pattern - 1));
             continue;
         }
         const std::int64_t lineStart = position + (static_cast<const char*>(hit) - base) + 1;
-        if (!window_.Ensure(lineStart, kLongestSeparator + 2))
-            return Fail();
-        const std::string_view rest = window_.From(lineStart);
-        const std::size_t stop = rest.substr(0, kLongestSeparator + 1).find(lineEnd_);
-        std::string_view line = rest.substr(0, stop);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        const bool complete = stop != std::string_view::npos || window_.AtEnd();
-        if (complete && line.size() <= kLongestSeparator && lineStart >= from &&
-            IsMboxSeparator(line)) {
-            at = lineStart;
-            next = stop == std::string_view::npos ? window_.End()
-                                                  : lineStart + static_cast<std::int64_t>(stop) + 1;
-            return true;
+        if (lineStart >= from) {
+            bool accepted = false;
+            if (!CheckSeparator(lineStart, false, found, accepted))
+                return false;
+            if (accepted)
+                return true;
         }
         position = lineStart;
     }
+}
+
+bool MailScanner::FollowContentLength(std::int64_t start, Separator& found, bool& trusted) {
+    trusted = false;
+    if (!window_.Ensure(start, kHeaderSearch))
+        return Fail();
+    const std::string_view head = window_.From(start).substr(0, kHeaderSearch);
+    std::int64_t bodyStart = -1;
+    std::string_view lengthText;
+    for (std::size_t at = 0; at < head.size();) {
+        const std::size_t stop = head.find(lineEnd_, at);
+        if (stop == std::string_view::npos)
+            return true; // the header block goes on beyond what is looked at
+        std::string_view line = head.substr(at, stop - at);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        at = stop + 1;
+        if (line.empty()) {
+            bodyStart = start + static_cast<std::int64_t>(at);
+            break;
+        }
+        constexpr std::string_view kName = "content-length:";
+        if (lengthText.empty() && line.size() > kName.size() && (line[0] | 0x20) == 'c' &&
+            strncasecmp(line.data(), kName.data(), kName.size()) == 0)
+            lengthText = line.substr(kName.size());
+    }
+    while (!lengthText.empty() && (lengthText.front() == ' ' || lengthText.front() == '\t'))
+        lengthText.remove_prefix(1);
+    while (!lengthText.empty() && (lengthText.back() == ' ' || lengthText.back() == '\t'))
+        lengthText.remove_suffix(1);
+    if (bodyStart < 0 || lengthText.empty() || lengthText.size() > 15)
+        return true;
+    std::int64_t length = 0;
+    for (char c : lengthText) {
+        if (c < '0' || c > '9')
+            return true;
+        length = length * 10 + (c - '0');
+    }
+    const std::int64_t target = bodyStart + length;
+    // The body ends with a line end; the next separator starts at once or after an empty line.
+    const std::int64_t back = std::max(target - 1, start);
+    if (!window_.Ensure(back, kLongestSeparator + 8))
+        return Fail();
+    std::string_view rest = window_.From(back);
+    if (rest.size() < static_cast<std::size_t>(target - back))
+        return true; // beyond the end of the file
+    if (target > bodyStart && rest[0] != lineEnd_)
+        return true;
+    rest.remove_prefix(static_cast<std::size_t>(target - back));
+    std::int64_t lineStart = target;
+    if (!rest.empty() && rest.substr(0, 5) != "From ") {
+        const std::size_t skip = rest[0] == lineEnd_ ? 1 : rest.substr(0, 2) == "\r\n" ? 2 : 0;
+        if (skip == 0)
+            return true;
+        rest.remove_prefix(skip);
+        lineStart += static_cast<std::int64_t>(skip);
+    }
+    if (rest.empty() && window_.AtEnd()) {
+        trusted = true;
+        return AtFileEnd(found);
+    }
+    if (rest.substr(0, 5) != "From ")
+        return true;
+    bool accepted = false;
+    if (!CheckSeparator(lineStart, true, found, accepted))
+        return false;
+    trusted = accepted;
+    return true;
 }
 
 void MailScanner::ReadDate(std::int64_t start, std::string& date) {
@@ -181,7 +334,15 @@ bool MailScanner::Next(MessageSpan& span, std::string* date) {
         return false;
     if (done_ || error_ != 0)
         return false;
+    if (preambleDue_) {
+        preambleDue_ = false;
+        span = {origin_, preambleEnd_, SpanKind::Preamble};
+        if (date)
+            date->clear();
+        return true;
+    }
     span.start = next_;
+    span.kind = nextHeaded_ ? SpanKind::Message : SpanKind::Headless;
     if (!archive_) {
         // A single message: the whole file.
         struct stat info {};
@@ -192,13 +353,16 @@ bool MailScanner::Next(MessageSpan& span, std::string* date) {
         span.end = info.st_size;
         done_ = true;
     } else {
-        std::int64_t at = 0;
-        std::int64_t next = 0;
-        if (!FindSeparator(next_, at, next))
+        Separator found;
+        bool trusted = false;
+        if (!FollowContentLength(next_, found, trusted))
             return false;
-        span.end = at;
-        next_ = next;
-        done_ = at == next; // the end of the file
+        if (!trusted && !FindSeparator(next_, found))
+            return false;
+        span.end = std::max(found.at - found.emptyBefore, span.start);
+        next_ = found.next;
+        nextHeaded_ = found.headed;
+        done_ = found.at == found.next; // the end of the file
     }
     if (date) {
         ReadDate(span.start, *date);

@@ -5,12 +5,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
 #include <new>
 
 namespace quorvane::sources {
 namespace {
 
 constexpr std::uint32_t kReadableDate = 0x80000000u;
+constexpr int kKindShift = 29;
+constexpr std::uint32_t kInputBits = (1u << kKindShift) - 1;
 
 // A message longer than this may hold a text part that is read a line at a time as the run
 // asks for it (StreamedText, for parts of more than 4 MiB) rather than decoded whole. Such a
@@ -113,7 +119,8 @@ bool MailTextSource::PlaceByDate(int& error, std::size_t& failed) {
             placed.start = span.start;
             placed.end = span.end;
             placed.time = read.time;
-            placed.input = static_cast<std::uint32_t>(i) | (read.readable ? kReadableDate : 0);
+            placed.input = static_cast<std::uint32_t>(i) | (read.readable ? kReadableDate : 0) |
+                           static_cast<std::uint32_t>(span.kind) << kKindShift;
             placed.sequence = static_cast<std::uint32_t>(order_.size());
             order_.push_back(placed);
         }
@@ -208,13 +215,22 @@ bool MailTextSource::NextItem(std::string_view& line) {
                 break;
             case engine::TextItem::Message:
             case engine::TextItem::ForwardEnd:
+            case engine::TextItem::Warning:
                 break;
             }
             ++entry_;
             return true;
         }
-        if (!LoadNext())
-            return false;
+        if (!LoadNext()) {
+            if (error_ != 0 || repeats_ == 0 || repeatsTold_)
+                return false;
+            repeatsTold_ = true;
+            warning_ = "Message-ID も内容も同じメッセージ " + std::to_string(repeats_) +
+                       " 通は、一度だけ表示しました";
+            item_ = engine::TextItem::Warning;
+            line = warning_;
+            return true;
+        }
     }
 }
 
@@ -231,7 +247,7 @@ bool MailTextSource::NextSpan(std::shared_ptr<MailInput>& input, MessageSpan& sp
         if (nextPlaced_ >= order_.size())
             return false;
         const Placed& placed = order_[nextPlaced_++];
-        const std::size_t index = placed.input & ~kReadableDate;
+        const std::size_t index = placed.input & kInputBits;
         // Messages in date order come from inputs in turn: the last few stay open.
         constexpr std::size_t kKeptOpen = 8;
         const auto kept = std::find_if(open_.begin(), open_.end(),
@@ -246,7 +262,8 @@ bool MailTextSource::NextSpan(std::shared_ptr<MailInput>& input, MessageSpan& sp
             open_.push_back(input);
         }
         crOnly = crOnly_[index];
-        span = {placed.start, placed.end};
+        span = {placed.start, placed.end,
+                static_cast<SpanKind>((placed.input & ~kReadableDate) >> kKindShift)};
         return true;
     }
     while (input_) {
@@ -271,37 +288,87 @@ bool MailTextSource::NextSpan(std::shared_ptr<MailInput>& input, MessageSpan& sp
 }
 
 bool MailTextSource::LoadNext() {
-    forwarded_ = nullptr;
-    attachment_ = nullptr;
-    entry_ = 0;
-    linePos_ = 0;
-    started_ = false;
-    if (current_) {
-        pool_->Release(*current_);
-        current_ = nullptr;
-    }
-    message_ = &here_;
-    if (pool_) {
-        if (!LoadAhead())
-            return false;
-    } else {
-        std::shared_ptr<MailInput> input;
-        MessageSpan span;
-        bool crOnly = false;
-        int error = 0;
-        if (!NextSpan(input, span, crOnly, error)) {
-            error_ = error;
-            return false;
+    for (;;) {
+        forwarded_ = nullptr;
+        attachment_ = nullptr;
+        entry_ = 0;
+        linePos_ = 0;
+        started_ = false;
+        if (current_) {
+            pool_->Release(*current_);
+            current_ = nullptr;
         }
-        input->SetCrOnly(crOnly);
-        if (!decoder_.Decode(input, span, here_, error)) {
-            error_ = error;
-            return false;
+        message_ = &here_;
+        if (pool_) {
+            if (!LoadAhead())
+                return false;
+        } else {
+            MessageSpan span;
+            bool crOnly = false;
+            int error = 0;
+            if (!NextSpan(loadedInput_, span, crOnly, error)) {
+                error_ = error;
+                return false;
+            }
+            loadedSpan_ = span;
+            loadedInput_->SetCrOnly(crOnly);
+            if (!decoder_.Decode(loadedInput_, span, here_, error)) {
+                error_ = error;
+                return false;
+            }
         }
+        if (Repeats(*loadedInput_, loadedSpan_)) {
+            ++repeats_;
+            continue;
+        }
+        message_->infos.front().number = ++number_;
+        started_ = true;
+        return true;
     }
-    message_->infos.front().number = ++number_;
-    started_ = true;
-    return true;
+}
+
+bool MailTextSource::Repeats(const MailInput& input, const MessageSpan& span) {
+    const std::string& id = message_->infos.front().messageId;
+    if (id.empty() || span.kind != SpanKind::Message)
+        return false;
+    const std::uint64_t key = std::hash<std::string>()(id);
+    const auto [first, last] = given_.equal_range(key);
+    for (auto it = first; it != last; ++it) {
+        const Given& given = it->second;
+        if (given.span.end - given.span.start == span.end - span.start &&
+            SameBytes(input, span, given.input, given.span))
+            return true;
+    }
+    given_.emplace(key, Given{static_cast<std::uint32_t>(input.index()), span});
+    return false;
+}
+
+bool MailTextSource::SameBytes(const MailInput& aInput, const MessageSpan& a, std::size_t bInput,
+                               const MessageSpan& b) {
+    int bFd = aInput.fd();
+    int opened = -1;
+    if (bInput != aInput.index()) {
+        opened = ::open(paths_[bInput].c_str(), O_RDONLY | O_CLOEXEC);
+        if (opened < 0)
+            return false; // not known to be the same: shown
+        bFd = opened;
+    }
+    constexpr std::size_t kBlock = 64 * 1024;
+    std::string aBytes(kBlock, '\0');
+    std::string bBytes(kBlock, '\0');
+    bool same = true;
+    for (std::int64_t done = 0; same && done < a.end - a.start;) {
+        const auto want =
+            static_cast<std::size_t>(std::min<std::int64_t>(kBlock, a.end - a.start - done));
+        const ssize_t aGot = ::pread(aInput.fd(), aBytes.data(), want, a.start + done);
+        const ssize_t bGot = ::pread(bFd, bBytes.data(), want, b.start + done);
+        same = aGot > 0 && aGot == bGot &&
+               std::memcmp(aBytes.data(), bBytes.data(), static_cast<std::size_t>(aGot)) == 0;
+        done += aGot;
+    }
+    if (opened >= 0)
+        ::close(opened);
+    return same;
 }
 
 bool MailTextSource::LoadAhead() {
@@ -310,6 +377,8 @@ bool MailTextSource::LoadAhead() {
         return false;
     Ahead next = std::move(ahead_.front());
     ahead_.pop_front();
+    loadedInput_ = next.input;
+    loadedSpan_ = next.span;
     if (next.job)
         aheadBytes_ -= next.span.end - next.span.start;
     // Room for more, for the workers to go on with while this one is waited for.

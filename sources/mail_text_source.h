@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace quorvane::sources {
@@ -51,7 +52,8 @@ private:
         std::int64_t start = 0;
         std::int64_t end = 0;
         std::int64_t time = 0;
-        std::uint32_t input = 0; // the top bit: the message has a readable date
+        // The top bit: the message has a readable date; the two below it: its SpanKind.
+        std::uint32_t input = 0;
         std::uint32_t sequence = 0;
     };
 
@@ -80,6 +82,13 @@ private:
     // at the end of the inputs, or, with `error` set, when the next input cannot be read.
     bool NextSpan(std::shared_ptr<MailInput>& input, MessageSpan& span, bool& crOnly, int& error);
     bool OpenInput(std::size_t index, std::shared_ptr<MailInput>& input, int& error);
+    // Whether the message in hand, at `span` of `input`, repeats one given before: the same
+    // Message-ID and the same bytes (archives joined from overlapping exports). Remembers it
+    // otherwise.
+    bool Repeats(const MailInput& input, const MessageSpan& span);
+    // Whether the bytes at `a` of `aInput` are those at `b` of `bInput`.
+    bool SameBytes(const MailInput& aInput, const MessageSpan& a, std::size_t bInput,
+                   const MessageSpan& b);
 
     std::vector<std::string> paths_;
     engine::TextOptions options_;
@@ -107,6 +116,18 @@ private:
     const engine::MessageInfo* forwarded_ = nullptr;
     const MessageAttachment* attachment_ = nullptr;
     int error_ = 0;
+
+    // The messages given, by the hash of their Message-ID: for knowing exact repeats.
+    struct Given {
+        std::uint32_t input = 0;
+        MessageSpan span;
+    };
+    std::unordered_multimap<std::uint64_t, Given> given_;
+    std::shared_ptr<MailInput> loadedInput_; // where the message in hand is
+    MessageSpan loadedSpan_;
+    std::size_t repeats_ = 0; // exact repeats left out
+    bool repeatsTold_ = false;
+    std::string warning_;
 
     // With threads: the messages found ahead, in order, and their bytes that the pool decodes
     // or has decoded.

@@ -3,13 +3,16 @@
 #include "engine/texts/page_encoding.h"
 #include "engine/texts/utf8_text.h"
 #include "sources/attachment_name.h"
+#include "sources/enriched_text.h"
 #include "sources/html_text.h"
+#include "sources/image_signature.h"
 #include "sources/mail_page_text.h"
 #include "sources/message_info.h"
 #include "sources/message_outline.h"
 #include "sources/message_stream.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace quorvane::sources {
 namespace {
@@ -26,6 +29,38 @@ bool IsType(GMimeObject* part, const char* type, const char* subtype) {
 
 bool IsInlineText(GMimeObject* part, const char* subtype) {
     return GMIME_IS_PART(part) && IsType(part, "text", subtype) && !IsAttachmentDisposition(part);
+}
+
+// A part shown as text where it stands, though it is neither plain text nor HTML: delivery
+// reports (message/delivery-status, text/rfc822-headers, ...) and any other text or message
+// that is not an attachment by its disposition. A reader of a bounce needs its Action, Status
+// and Diagnostic-Code, not a link to a file.
+bool IsOtherInlineText(GMimeObject* part) {
+    return GMIME_IS_PART(part) && !IsAttachmentDisposition(part) &&
+           (IsType(part, "text", "*") || IsType(part, "message", "*"));
+}
+
+// text/enriched, or its older form text/richtext.
+bool IsEnriched(GMimeObject* part) {
+    return IsInlineText(part, "enriched") || IsInlineText(part, "richtext");
+}
+
+// The name parameter of a Content-Type whose type GMime could not read ("application",
+// "/"): GMime then drops its parameters with it, and the file name with them.
+std::string NameOfInvalidType(GMimeObject* part, GMimeParserOptions* options) {
+    const char* raw = g_mime_object_get_header(part, "Content-Type");
+    const char* semicolon = raw ? std::strchr(raw, ';') : nullptr;
+    std::string name;
+    if (!semicolon)
+        return name;
+    GMimeParamList* params = g_mime_param_list_parse(options, semicolon + 1);
+    if (!params)
+        return name;
+    if (GMimeParam* param = g_mime_param_list_get_parameter(params, "name"))
+        if (const char* value = g_mime_param_get_value(param))
+            engine::AppendValidUtf8(value, name);
+    g_object_unref(params);
+    return name;
 }
 
 std::string MimeType(GMimeObject* part) {
@@ -235,9 +270,13 @@ void MessageDecoder::AddPart(GMimeObject* part, std::size_t depth) {
         return;
     }
     if (IsInlineText(part, "plain"))
-        DecodeText(GMIME_PART(part), false, lines_);
+        DecodeText(GMIME_PART(part), TextKind::Plain, lines_);
     else if (IsInlineText(part, "html"))
-        DecodeText(GMIME_PART(part), true, lines_);
+        DecodeText(GMIME_PART(part), TextKind::Html, lines_);
+    else if (IsEnriched(part))
+        DecodeText(GMIME_PART(part), TextKind::Enriched, lines_);
+    else if (IsOtherInlineText(part))
+        DecodeText(GMIME_PART(part), TextKind::Plain, lines_);
     else
         AddAttachment(part);
 }
@@ -263,7 +302,7 @@ void MessageDecoder::AddAlternative(GMimeMultipart* alternative, std::size_t dep
     if (plain && html && !StreamedText::Suits(GMIME_PART(plain))) {
         // A blank plain part beside an HTML part: the HTML is what the mail says.
         TextLines text;
-        DecodeText(GMIME_PART(plain), false, text);
+        DecodeText(GMIME_PART(plain), TextKind::Plain, text);
         if (BlankLines(text.Text())) {
             chosen = html;
             AddPart(html, depth + 1);
@@ -285,7 +324,9 @@ void MessageDecoder::AddAttachmentsOf(GMimeObject* part) {
         GMimeMultipart* multipart = GMIME_MULTIPART(part);
         for (int i = 0; i < g_mime_multipart_get_count(multipart); ++i)
             AddAttachmentsOf(g_mime_multipart_get_part(multipart, i));
-    } else if (!IsInlineText(part, "plain") && !IsInlineText(part, "html")) {
+    } else if (!IsInlineText(part, "plain") && !IsInlineText(part, "html") && !IsEnriched(part)) {
+        // Another form of the text shown is no attachment; anything else (a calendar entry,
+        // a decorated mail's pictures) is.
         AddAttachment(part);
     }
 }
@@ -308,8 +349,15 @@ void MessageDecoder::AddAttachment(GMimeObject* part) {
     Flush();
     MessageAttachment attachment;
     attachment.info.name = AttachmentNameOf(part);
+    if (attachment.info.name.empty())
+        attachment.info.name = NameOfInvalidType(part, parserOptions_);
     attachment.info.type = MimeType(part);
-    attachment.info.size = DecodedSize(part);
+    std::string head;
+    attachment.info.size = DecodedSize(part, &head);
+    // A picture is known by its bytes when its label does not say what it is.
+    if (const std::string_view image = ImageTypeOfBytes(head);
+        !image.empty() && attachment.info.type != image)
+        attachment.info.type = image;
     attachment.part.reset(GMIME_OBJECT(g_object_ref(part)));
     DecodedMessage& out = *out_;
     out.entries.push_back(
@@ -317,10 +365,12 @@ void MessageDecoder::AddAttachment(GMimeObject* part) {
     out.attachments.push_back(std::move(attachment));
 }
 
-std::uint64_t MessageDecoder::DecodedSize(GMimeObject* part) {
+std::uint64_t MessageDecoder::DecodedSize(GMimeObject* part, std::string* head) {
+    if (head)
+        head->clear();
     if (GMIME_IS_PART(part)) {
         GMimeDataWrapper* content = g_mime_part_get_content(GMIME_PART(part));
-        return content ? partContent_.DecodedSize(content) : 0;
+        return content ? partContent_.DecodedSize(content, head, kImageSignatureBytes) : 0;
     }
     GObjectPtr<GMimeStream> counter(g_mime_stream_null_new());
     (void)g_mime_object_write_to_stream(part, nullptr, counter.get());
@@ -343,8 +393,8 @@ bool MessageDecoder::ReadAttachment(GMimeObject* part,
     return take(std::string_view(reinterpret_cast<const char*>(bytes->data), bytes->len));
 }
 
-void MessageDecoder::DecodeText(GMimePart* part, bool html, TextLines& lines) {
-    if (!html && &lines == &lines_ && StreamedText::Suits(part)) {
+void MessageDecoder::DecodeText(GMimePart* part, TextKind kind, TextLines& lines) {
+    if (kind == TextKind::Plain && &lines == &lines_ && StreamedText::Suits(part)) {
         // Too long to hold: its lines are decoded as they are read.
         Flush();
         DecodedMessage& out = *out_;
@@ -362,10 +412,14 @@ void MessageDecoder::DecodeText(GMimePart* part, bool html, TextLines& lines) {
     const char* label = g_mime_object_get_content_type_parameter(GMIME_OBJECT(part), "charset");
     utf8_.clear();
     decoding_.DecodeLabelled(label ? label : "", content_, utf8_);
-    if (html)
-        AddHtmlText(utf8_, lines);
-    else
-        lines.AddText(utf8_);
+    // A byte order mark says how the part is written, not what it says.
+    if (std::string_view(utf8_).starts_with("\uFEFF"))
+        utf8_.erase(0, 3);
+    switch (kind) {
+    case TextKind::Plain: lines.AddText(utf8_); break;
+    case TextKind::Html: AddHtmlText(utf8_, lines); break;
+    case TextKind::Enriched: AddEnrichedText(utf8_, lines); break;
+    }
 }
 
 void MessageDecoder::DecodeRawText(std::string_view bytes, std::string_view label,

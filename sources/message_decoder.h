@@ -17,10 +17,13 @@ namespace quorvane::sources {
 // Decodes one message at a time into what the mail text gives of it (DecodedMessage): its
 // description (MessageInfo), then its body:
 //   - inline text/plain parts decoded (transfer encoding, then charset, detected where the
-//     label is missing or wrong), HTML parts not offered as plain text as their text;
+//     label is missing or wrong), HTML parts not offered as plain text as their text,
+//     text/enriched as its text; every other text or message/* part that is not an attachment
+//     by its disposition (delivery and other reports) as text where it stands;
 //   - in multipart/alternative the plain part, or the HTML one where the plain part is blank;
 //     the attachments of the other alternatives (a decorated mail's pictures) after it;
-//   - every other part an attachment, where it stands; a forwarded message (message/rfc822)
+//   - every other part an attachment, where it stands, its type known by its bytes when they
+//     are a picture's; a forwarded message (message/rfc822)
 //     between ForwardBegin and ForwardEnd, as a message of its own;
 //   - a multipart with no part to read: its text as a plain text part;
 //   - notices where something is left out (header lines, parts past the bounds GMime is given).
@@ -42,8 +45,9 @@ public:
                               DecodedMessage& out, int& error,
                               std::shared_ptr<FileBlocks> laterReads = nullptr);
 
-    // The size in bytes of an attachment part as it decodes.
-    [[nodiscard]] std::uint64_t DecodedSize(GMimeObject* part);
+    // The size in bytes of an attachment part as it decodes; with `head`, also its first bytes
+    // (enough to know a picture by).
+    [[nodiscard]] std::uint64_t DecodedSize(GMimeObject* part, std::string* head = nullptr);
 
     // The next line of a text part streamed from a message this decoder decoded last.
     [[nodiscard]] bool NextStreamedLine(StreamedText& text, std::string_view& line, int& error);
@@ -54,12 +58,14 @@ public:
                                       int& error);
 
 private:
+    enum class TextKind { Plain, Html, Enriched };
+
     void AddPart(GMimeObject* part, std::size_t depth);
     void AddAlternative(GMimeMultipart* alternative, std::size_t depth);
     void AddAttachmentsOf(GMimeObject* part);
     void AddForwarded(GMimeMessagePart* forwarded, std::size_t depth);
     void AddAttachment(GMimeObject* part);
-    void DecodeText(GMimePart* part, bool html, TextLines& lines);
+    void DecodeText(GMimePart* part, TextKind kind, TextLines& lines);
     void DecodeRawText(std::string_view bytes, std::string_view label, TextLines& lines);
     void AddNotice(std::string_view utf8);
     void AddInfo(engine::TextItem kind, const engine::MessageInfo& utf8);

@@ -38,14 +38,48 @@ std::vector<GMimeHeader*> HeaderFields(GMimeMessage* message) {
     return block;
 }
 
-// The charset label of the message's first body part, or "".
-std::string_view BodyCharsetLabel(GMimeMessage* message) {
-    GMimeObject* part = g_mime_message_get_mime_part(message);
-    while (part && GMIME_IS_MULTIPART(part) &&
-           g_mime_multipart_get_count(GMIME_MULTIPART(part)) > 0)
-        part = g_mime_multipart_get_part(GMIME_MULTIPART(part), 0);
-    const char* label = part ? g_mime_object_get_content_type_parameter(part, "charset") : nullptr;
+// The charset label of the message's first text part (depth first), or "": what raw 8-bit
+// header text is most likely written in when it is not UTF-8.
+std::string_view BodyCharsetLabel(GMimeObject* part, int depth = 0) {
+    if (!part || depth > 16)
+        return {};
+    if (GMIME_IS_MULTIPART(part)) {
+        GMimeMultipart* multipart = GMIME_MULTIPART(part);
+        for (int i = 0; i < g_mime_multipart_get_count(multipart); ++i) {
+            const std::string_view label =
+                BodyCharsetLabel(g_mime_multipart_get_part(multipart, i), depth + 1);
+            if (!label.empty())
+                return label;
+        }
+        return {};
+    }
+    GMimeContentType* type = g_mime_object_get_content_type(part);
+    if (!type || !g_mime_content_type_is_type(type, "text", "*"))
+        return {};
+    const char* label = g_mime_object_get_content_type_parameter(part, "charset");
     return label ? label : "";
+}
+
+// Whether raw 8-bit text reads as words of a Latin script: each run of bytes above 7F is a
+// letter or two inside a word of ASCII letters ("Formação", "München"). Code page 932 would
+// take each such run for one kanji; Japanese text has its characters in runs of their own.
+bool LooksLikeLatinWords(std::string_view text) {
+    bool found = false;
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x80)
+            ++i;
+        const bool letterBefore = start > 0 && g_ascii_isalpha(text[start - 1]);
+        const bool letterAfter = i < text.size() && g_ascii_isalpha(text[i]);
+        if (i - start > 2 || !letterBefore || !letterAfter)
+            return false;
+        found = true;
+    }
+    return found;
 }
 
 bool NameIs(GMimeHeader* header, std::string_view name) {
@@ -70,9 +104,17 @@ public:
 
     // The decoded text of an unfolded value.
     std::string Decode(std::string_view unfolded) {
+        // Raw 8-bit text: UTF-8 when it is valid UTF-8, else in the charset of the first text
+        // part, else as detection finds it, Latin words included.
         Charset raw;
-        if (!IsSevenBit(unfolded))
-            raw = decoding_.Choose(bodyLabel_, unfolded);
+        if (!IsSevenBit(unfolded)) {
+            const CharsetLabel label = ReadCharsetLabel(bodyLabel_);
+            if (label.kind != LabelKind::Known && LooksLikeLatinWords(unfolded) &&
+                engine::ValidUtf8Prefix(unfolded) != unfolded.size())
+                raw = {Encoding::Other, "windows-1252"};
+            else
+                raw = decoding_.Choose(bodyLabel_, unfolded);
+        }
         std::string text = DecodeHeaderValue(unfolded, raw, decoding_);
         // A NUL in the header reached GMime as a stand-in, which keeps the rest of the value.
         std::string out;
@@ -134,7 +176,7 @@ void ReadMessageInfo(GMimeMessage* message, const std::vector<std::string>& chos
     GMimeHeader* from = first("From");
     const Mailbox sender = from ? ReadFirstMailbox(UnfoldHeaderValue(RawValue(from))) : Mailbox();
     decoding.SetCarrier(CarrierOfAddress(sender.address));
-    HeaderDecoder decoder(decoding, BodyCharsetLabel(message));
+    HeaderDecoder decoder(decoding, BodyCharsetLabel(g_mime_message_get_mime_part(message)));
 
     info.subject.clear();
     if (GMimeHeader* subject = first("Subject")) {

@@ -306,6 +306,16 @@ void ReadContentType(std::string_view value, std::string& type, std::string_view
 bool OutlineMessage(FileWindow& window, const MessageSpan& span, bool crOnly,
                     MessageOutline& outline) {
     outline = MessageOutline();
+    if (span.kind == SpanKind::Preamble) {
+        // Text before an archive's first separator is no message: its lines are shown as they
+        // stand, and GMime is given nothing to read.
+        outline.headNotices.push_back("[最初の区切り行より前にあったテキスト]");
+        outline.textBodyStart = span.start;
+        outline.textBodyEnd = span.end;
+        return true;
+    }
+    if (span.kind == SpanKind::Headless)
+        outline.headNotices.push_back("[区切り行の後にヘッダーがありません]");
     LineReader reader(window, span.end, crOnly);
     HeaderBudget budget;
     HeaderBlock top;

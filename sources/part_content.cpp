@@ -7,6 +7,23 @@ namespace {
 
 constexpr std::size_t kPiece = 64 * 1024;
 
+// Whether a line end and a boundary follow the content `stream` bounds in the message it is a
+// part of. GMime takes a CR LF before a boundary for the boundary's own only when the boundary
+// line ends in CR LF too; the closing boundary at the end of a message, with another line end
+// or none, leaves a CR at the end of the part that no other reader gives.
+bool BoundaryFollows(GMimeStream* stream) {
+    GMimeStream* whole = stream->super_stream;
+    if (!whole || stream->bound_end < 0)
+        return false;
+    const gint64 saved = g_mime_stream_tell(whole);
+    char after[3] = {};
+    ssize_t got = -1;
+    if (g_mime_stream_seek(whole, stream->bound_end, GMIME_STREAM_SEEK_SET) >= 0)
+        got = g_mime_stream_read(whole, after, sizeof after);
+    (void)g_mime_stream_seek(whole, saved, GMIME_STREAM_SEEK_SET);
+    return got == 3 && after[0] == '\n' && after[1] == '-' && after[2] == '-';
+}
+
 } // namespace
 
 template <typename Take> bool PartContent::ForEachPiece(GMimeDataWrapper* content, Take&& take) {
@@ -25,6 +42,7 @@ template <typename Take> bool PartContent::ForEachPiece(GMimeDataWrapper* conten
     raw_.resize(kPiece);
     (void)g_mime_stream_reset(stream);
     bool going = true;
+    bool heldCr = false; // a CR at the end of the last piece, held back: it may be the boundary's
     while (going && !g_mime_stream_eos(stream)) {
         const ssize_t got = g_mime_stream_read(stream, raw_.data(), raw_.size());
         if (got < 0)
@@ -33,13 +51,22 @@ template <typename Take> bool PartContent::ForEachPiece(GMimeDataWrapper* conten
             break;
         const auto size = static_cast<std::size_t>(got);
         if (!decode) {
-            going = take(std::string_view(raw_.data(), size));
+            std::string_view piece(raw_.data(), size);
+            if (heldCr && !(going = take("\r")))
+                break;
+            heldCr = piece.back() == '\r';
+            if (heldCr)
+                piece.remove_suffix(1);
+            if (!piece.empty())
+                going = take(piece);
             continue;
         }
         decoded_.resize(g_mime_encoding_outlen(&state, size));
         const std::size_t length = g_mime_encoding_step(&state, raw_.data(), size, decoded_.data());
         going = take(std::string_view(decoded_.data(), length));
     }
+    if (heldCr && going && !failed_ && !BoundaryFollows(stream))
+        (void)take("\r");
     if (decode && going && !failed_) {
         decoded_.resize(g_mime_encoding_outlen(&state, 0));
         const std::size_t length = g_mime_encoding_flush(&state, "", 0, decoded_.data());
@@ -62,9 +89,14 @@ void PartContent::Decode(GMimeDataWrapper* content, std::string& out) {
     out.assign(reinterpret_cast<const char*>(bytes->data), bytes->len);
 }
 
-std::uint64_t PartContent::DecodedSize(GMimeDataWrapper* content) {
+std::uint64_t PartContent::DecodedSize(GMimeDataWrapper* content, std::string* head,
+                                       std::size_t headSize) {
+    if (head)
+        head->clear();
     std::uint64_t size = 0;
     if (ForEachPiece(content, [&](std::string_view piece) {
+            if (head && head->size() < headSize)
+                head->append(piece.substr(0, headSize - head->size()));
             size += piece.size();
             return true;
         }))

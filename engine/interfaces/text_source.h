@@ -97,6 +97,8 @@ enum class TextItem {
     Attachment,   // an attachment: Attachment() describes it; `line` is empty
     Notice,       // a line that says what of the mail cannot be shown (`line`); the source has
                   // also written it to Warnings()
+    Warning,      // a line for the user, not for a page, about the mail text as a whole
+                  // (`line`, UTF-8): the run tells its host
 };
 
 // One text, read a line at a time in the page's encoding. A line has no line end; it stays

@@ -35,21 +35,34 @@ void CaptureAfterPrefix(const PrefixList& prefixes, std::string_view body, PageE
         field.assign(Capped(body.substr(prefixes.Entry(i).size()), page));
 }
 
+// Whether `body` holds nothing but the characters of the rule `prefix` (and blanks), so that
+// replacing it with the rule's markup loses no word: "----------" for the rule "-----", but
+// not "-----Original Message-----". Compared byte by byte, which for the rules' characters
+// (ASCII or whole characters of the page's encoding) is what matters.
+bool OnlyRuleCharacters(std::string_view body, std::string_view prefix) {
+    for (char c : body)
+        if (c != ' ' && c != '\t' && prefix.find(c) == std::string_view::npos)
+            return false;
+    return true;
+}
+
 // A line with its URLs and mail addresses made links, or its addresses hidden. Kept apart, so
-// that the usual line, written only escaped, costs no call.
+// that the usual line, written only escaped, costs no call. A message's body always gets its
+// links, as readers of mail archives expect.
 [[gnu::noinline]] void WriteMarkedTextLine(const RunContext& run, PageWriter& page,
-                                           std::string_view line) {
+                                           std::string_view line, bool mail) {
     if (run.hidesAddresses)
-        WriteHidingAddresses(page, line, run.settings.PageCode, run.settings.TextLinks);
+        WriteHidingAddresses(page, line, run.settings.PageCode, run.settings.TextLinks || mail);
     else
         WriteWithLinks(page, line, run.settings.PageCode);
 }
 
 // Writes a converted text line escaped, with its URLs and mail addresses made links, or its
 // addresses hidden, when the run asks for that.
-inline void WriteTextLine(const RunContext& run, PageWriter& page, std::string_view line) {
-    if (run.marksText)
-        WriteMarkedTextLine(run, page, line);
+inline void WriteTextLine(const RunContext& run, PageWriter& page, std::string_view line,
+                          bool mail) {
+    if (run.marksText || mail)
+        WriteMarkedTextLine(run, page, line, mail);
     else
         page.WriteEscaped(line);
 }
@@ -57,24 +70,31 @@ inline void WriteTextLine(const RunContext& run, PageWriter& page, std::string_v
 // A line that is neither empty, blank-only nor a marker: rules, escaping, skipping, capture.
 // `body` is the line without its leading blanks; every test looks at the unescaped body. What
 // is captured only ever shows in index rows, so a run that writes none captures nothing.
-// `lead()` writes what goes before whatever stands for the line, if anything does.
+// `lead()` writes what goes before whatever stands for the line, if anything does. A line of a
+// message's body (`mail`) is never skipped, and a rule replaces it only when it holds nothing
+// but the rule's characters: the lists were written for texts, and a mail's words are its own.
 template <typename Lead>
-void ConvertLine(RunContext& run, std::string_view line, std::string_view body, Lead&& lead) {
+void ConvertLine(RunContext& run, std::string_view line, std::string_view body, Lead&& lead,
+                 bool mail = false) {
     const EncodedSettings& t = run.text;
     PageWriter& page = run.page;
     CaptureState& capture = run.capture;
 
-    if (!t.Text1.empty() && BeginsWith(body, t.Text1)) {
+    if (!t.Text1.empty() && BeginsWith(body, t.Text1) &&
+        (!mail || OnlyRuleCharacters(body, t.Text1))) {
         lead();
         page.WriteLine(t.Text2);
         return;
     }
-    if (int rule = t.List1.Find(body); rule >= 0) {
+    for (int rule = t.List1.Find(body); rule >= 0;
+         rule = mail ? t.List1.Find(body, static_cast<std::size_t>(rule) + 1) : -1) {
+        if (mail && !OnlyRuleCharacters(body, t.List1.Entry(rule)))
+            continue;
         lead();
         page.WriteLine(t.List2[rule]);
         return;
     }
-    if (run.settings.SkipCheck && t.SkipList.Find(body) >= 0)
+    if (!mail && run.settings.SkipCheck && t.SkipList.Find(body) >= 0)
         return;
     const bool capturing = run.capturing;
     const PageEncoding pageCode = run.settings.PageCode;
@@ -83,7 +103,7 @@ void ConvertLine(RunContext& run, std::string_view line, std::string_view body, 
     if (int subject = t.SubjectList.Find(body); subject >= 0) {
         lead();
         page.Write("<HR NOSHADE SIZE=1><B><I>");
-        WriteTextLine(run, page, line);
+        WriteTextLine(run, page, line, mail);
         page.WriteLine("</I></B><HR NOSHADE SIZE=1>");
         if (TellsShownText(run))
             NoteTextLine(run, line);
@@ -97,7 +117,7 @@ void ConvertLine(RunContext& run, std::string_view line, std::string_view body, 
     if (capturing && capture.Sender.empty())
         CaptureAfterPrefix(t.SendNameList, body, pageCode, capture.Sender);
     lead();
-    WriteTextLine(run, page, line);
+    WriteTextLine(run, page, line, mail);
     page.EndLine();
     if (TellsShownText(run))
         NoteTextLine(run, line);
@@ -190,7 +210,7 @@ void ConvertMessageLine(RunContext& run, std::string_view line, std::string_view
         NoteBlankLine(run);
         return;
     }
-    ConvertLine(run, line, line.substr(blanks), [&page, quote] { page.Write(quote); });
+    ConvertLine(run, line, line.substr(blanks), [&page, quote] { page.Write(quote); }, true);
 }
 
 } // namespace quorvane::engine

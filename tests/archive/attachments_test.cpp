@@ -44,7 +44,9 @@ TEST(AttachmentNames, SavedNamesAreSafeShortAndNeverPagesABrowserWouldOpen) {
         {"a\\b", "", "a_b"},
         {"tab\there\n.txt", "text/plain", "tab_here_.txt"},
         {"\x1B[2J\x7F\xC2\x85.pdf", "", "_[2J__.pdf"},
-        {"\xE2\x80\xAEgpj.exe", "", "_gpj.exe"},
+        {"\xE2\x80\xAEgpj.exe", "", "gpj.exe"},
+        {"invoice\xE2\x80\xAE\xE2\x81\xA6" "fdp.exe", "", "invoicefdp.exe"},
+        {"a:b*c?d\"e<f>g|h.txt", "", "a_b_c_d_e_f_g_h.txt"},
         {"  spaced  ", "", "spaced"},
         {"a\xFF.txt", "", "a\xEF\xBF\xBD.txt"},
         {"", "image/png", "添付2.png"},
@@ -80,6 +82,9 @@ TEST(AttachmentNames, SavedNamesAreSafeShortAndNeverPagesABrowserWouldOpen) {
         EXPECT_EQ(saved, c.saved);
         EXPECT_LE(saved.size(), archive::kSavedNameLimit);
     }
+    // Shown, a name keeps what a file system refuses but never turns around.
+    EXPECT_EQ(archive::ShownAttachmentName("invoice\xE2\x80\xAE" "fdp.exe: a?"),
+              "invoicefdp.exe: a?");
     EXPECT_EQ(archive::NumberedName("photo.jpg", 2), "photo-2.jpg");
     EXPECT_EQ(archive::NumberedName(std::string(196, 'a') + ".pdf", 12),
               std::string(193, 'a') + "-12.pdf");
@@ -192,7 +197,7 @@ TEST_F(AttachmentsTest, AttachmentsAreSavedUnderSafeNamesLinkedAndImagesShown) {
 
     EXPECT_EQ(Page("Chil0000.htm"),
               Concat({MailHead("with files - Log"),
-                      {"<PRE>", "<B>Subject:</B> with files", "", "body",
+                      {kMailPre, "<B>Subject:</B> with files", "", "body",
                      AttachmentLine("out-files/1/photo.jpg", "photo.jpg", "(image/jpeg, 8 バイト)"),
                      AttachmentLine("out-files/1/_x", "../x",
                                     "(application/octet-stream, 1,000 バイト)"),
@@ -245,8 +250,8 @@ TEST_F(AttachmentsTest, WithoutSavingAnAttachmentIsALineOfTextAndNothingIsWritte
                                         Attachment("", "application/pdf", "%PDF")});
     ASSERT_EQ(RunMail().outcome, engine::RunOutcome::Succeeded);
     // A name shows as the mail gives it: "&" escaped as in every mail text.
-    EXPECT_EQ(Between("Chil0000.htm", "<PRE>", "</PRE>"),
-              (Lines{"<PRE>", "<B>Subject:</B> m", "",
+    EXPECT_EQ(Between("Chil0000.htm", kMailPre, "</PRE>"),
+              (Lines{kMailPre, "<B>Subject:</B> m", "",
                      "[添付] a&ltb&gt&amp;amp.png (image/png, 1 バイト)",
                      "[添付] (application/pdf, 4 バイト)", "</PRE>"}));
     EXPECT_FALSE(fs::exists(dir.path() / "out-files"));

@@ -26,6 +26,11 @@ TEST_F(MailPagesTest, EachMessageIsAChildPageWithItsHeaderBlockThenItsBodyThroug
                                            BodyLine("From here on <b>"),
                                            BodyLine("Message: hello"),
                                            BodyLine("----"),
+                                           BodyLine("-----Original Message-----"),
+                                           BodyLine("==== Results ===="),
+                                           BodyLine("  ========  "),
+                                           BodyLine("Status: RO"),
+                                           BodyLine("see https://example.jp/a or x@example.jp"),
                                            BodyLine(""),
                                            BodyLine("Subject: a subject line in the body"),
                                            BodyLine("Date: 1999/01/01"),
@@ -33,18 +38,24 @@ TEST_F(MailPagesTest, EachMessageIsAChildPageWithItsHeaderBlockThenItsBodyThroug
                                            BodyLine("second")});
     ASSERT_EQ(RunMail().outcome, engine::RunOutcome::Succeeded);
 
-    // The body goes through the rules, the skip list and the subject list; nothing in it
-    // splits, and what it says does not change the index row.
+    // The body goes through the line loop, but loses no word: the skip list does not apply to
+    // it, and a rule replaces only a line of its characters alone; its URLs and addresses are
+    // links. Nothing in it splits, and what it says does not change the index row.
     EXPECT_EQ(Page("Chil0000.htm"),
               Concat({MailHead("最初の件 - Log"),
-                      {"<PRE>", "<B>From:</B> 山田 太郎 &lttaro@example.jp&gt",
+                      {kMailPre, "<B>From:</B> 山田 太郎 &lttaro@example.jp&gt",
                        "<B>To:</B> list@example.jp", "<B>Date:</B> 2010/03/18 15:21",
-                       "<B>Subject:</B> 最初の件", "", "From here on &ltb&gt", "Message: hello",
-                       "<HR SIZE=2>", "", SubjectLine("Subject: a subject line in the body"),
+                       "<B>Subject:</B> 最初の件", "", "Received: looks like a header",
+                       "From here on &ltb&gt", "Message: hello", "<HR SIZE=2>",
+                       "-----Original Message-----", "==== Results ====", "<HR SIZE=6>",
+                       "Status: RO",
+                       "see <A HREF=\"https://example.jp/a\">https://example.jp/a</A> or "
+                       "<A HREF=\"mailto:x@example.jp\">x@example.jp</A>",
+                       "", SubjectLine("Subject: a subject line in the body"),
                        "Date: 1999/01/01", "</PRE>"},
                       kPageEnd}));
     EXPECT_EQ(Page("Chil0001.htm"),
-              Concat({MailHead("[件名なし] - Log"), {"<PRE>", "second", "</PRE>"}, kPageEnd}));
+              Concat({MailHead("[件名なし] - Log"), {kMailPre, "second", "</PRE>"}, kPageEnd}));
     EXPECT_EQ(Page("out.htm"),
               Concat({MailHead("Log"),
                       kTableStart,
@@ -118,10 +129,10 @@ TEST_F(MailPagesTest, JoinedInputsAreOneArchiveWithARuleBeforeEachMessage) {
 
     EXPECT_EQ(Page("out.htm"),
               Concat({MailHead("a.eml"),
-                      {"<HR NOSHADE SIZE=2>", "<PRE>", "<B>From:</B> A", "<B>Date:</B> d1",
+                      {"<HR NOSHADE SIZE=2>", kMailPre, "<B>From:</B> A", "<B>Date:</B> d1",
                        "<B>Subject:</B> one", "", "1", "</PRE>"},
-                      {"<HR NOSHADE SIZE=2>", "<PRE>", "<B>Subject:</B> two", "</PRE>"},
-                      {"<HR NOSHADE SIZE=2>", "<PRE>", "3", "</PRE>"},
+                      {"<HR NOSHADE SIZE=2>", kMailPre, "<B>Subject:</B> two", "</PRE>"},
+                      {"<HR NOSHADE SIZE=2>", kMailPre, "3", "</PRE>"},
                       kPageEnd}));
     EXPECT_EQ(host.calls,
               (Lines{"BeginRun", "SetFileProgress 1/4", "ShowInputFile " + settings.FileList[0],
@@ -167,7 +178,7 @@ TEST_F(MailPagesTest, IndexModeGivesEachFileAPageListedByItsFirstMessage) {
     EXPECT_EQ(sources.mailOpens.size(), 2u);
     EXPECT_EQ(Page("a.htm"),
               Concat({MailHead("a.eml"),
-                      {"<HR NOSHADE SIZE=2>", "<PRE>", "<B>From:</B> A", "<B>Date:</B> d1",
+                      {"<HR NOSHADE SIZE=2>", kMailPre, "<B>From:</B> A", "<B>Date:</B> d1",
                        "<B>Subject:</B> one", "", "1", "</PRE>"},
                       kPageEnd}));
     Lines main = Page("out.htm");
@@ -227,8 +238,8 @@ TEST_F(MailPagesTest, ForwardedMessagesAreSetOffInEitherForm) {
     settings.FileName = Mail("a.mbox", mail);
 
     ASSERT_EQ(RunMail().outcome, engine::RunOutcome::Succeeded);
-    EXPECT_EQ(Between("Chil0000.htm", "<PRE>", "</PRE>"),
-              (Lines{"<PRE>", "<B>From:</B> A", "<B>Subject:</B> outer", "", "see below",
+    EXPECT_EQ(Between("Chil0000.htm", kMailPre, "</PRE>"),
+              (Lines{kMailPre, "<B>From:</B> A", "<B>Subject:</B> outer", "", "see below",
                      "&gt <B>From:</B> B", "&gt <B>Subject:</B> fwd", "&gt ", "&gt inner &lt1&gt",
                      "&gt <HR SIZE=2>", "&gt &gt <B>From:</B> C", "&gt &gt ", "&gt &gt ",
                      "&gt &gt innermost", "after", "</PRE>"}));
@@ -330,8 +341,8 @@ TEST_F(MailPagesTest, HiddenAddressesLoseTheirDomainEverywhereAndAreNeverLinked)
 
     Lines child = Page("Chil0000.htm");
     EXPECT_EQ(child[4], "<TITLE>for taro@… - Log</TITLE>");
-    EXPECT_EQ(Between("Chil0000.htm", "<PRE>", "</PRE>"),
-              (Lines{"<PRE>", "<B>From:</B> Hanako &lthanako@…&gt", "",
+    EXPECT_EQ(Between("Chil0000.htm", kMailPre, "</PRE>"),
+              (Lines{kMailPre, "<B>From:</B> Hanako &lthanako@…&gt", "",
                      "write to taro@… or see <A HREF=\"http://example.jp/a\">http://example.jp/a</A>",
                      "http://user@…/x", "</PRE>"}));
     EXPECT_TRUE(Holds(Page("out.htm"), Row(1, "hanako@…", "[日付なし]", "Chil0000.htm",
@@ -369,7 +380,7 @@ TEST_F(MailPagesTest, LinesBeforeAnyMessageAreConvertedAsATextIs) {
     engine::RunResult result = RunMail();
     ASSERT_EQ(result.outcome, engine::RunOutcome::Succeeded);
     EXPECT_EQ(Page("out.htm"),
-              Concat({MailHead("Log"), {"<PRE>", "a &ltnote&gt", "Message: x", "</PRE>"},
+              Concat({MailHead("Log"), {kMailPre, "a &ltnote&gt", "Message: x", "</PRE>"},
                       kPageEnd}));
     EXPECT_EQ(result.OutFileList.size(), 1u);
 }

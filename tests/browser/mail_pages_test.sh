@@ -46,4 +46,25 @@ for encoding in shift_jis utf-8; do
     threads=$(dom "$out/index-threads.htm")
     expect "$encoding thread page" "$threads" "Re: 公園の写真"
 done
+
+# A mail's long lines (HTML mail's text, a long link) wrap in the classic form's page: nothing
+# runs off the right edge. The page is measured by a script put after it.
+long=$work/long
+mkdir -p "$long"
+{
+    printf 'From a@example.jp\nSubject: long\n\n'
+    for i in $(seq 400); do printf 'word '; done
+    printf '\nhttps://example.jp/'
+    for i in $(seq 600); do printf 'a'; done
+    printf '\n'
+} >"$long/long.mbox"
+if "$program" --no-settings --mail -o "$long/long.htm" "$long/long.mbox" >/dev/null; then
+    cp "$long/long.htm" "$long/measured.htm"
+    printf '<script>document.body.dataset.fits = document.documentElement.scrollWidth <= innerWidth</script>' \
+        >>"$long/measured.htm"
+    expect "long lines" "$(dom "$long/measured.htm")" 'data-fits="true"'
+else
+    echo "long lines: the conversion failed"
+    failed=1
+fi
 exit $failed

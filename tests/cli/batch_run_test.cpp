@@ -1,5 +1,6 @@
 #include "cli/batch_run.h"
 #include "cli/standard_output.h"
+#include "archive/mail_conversion.h"
 #include "engine/files/output_folder.h"
 #include "settings/batch_settings.h"
 #include "tests/support/guarded_fifo.h"
@@ -19,6 +20,8 @@ namespace quorvane::cli {
 namespace {
 
 using testing::TempFolder;
+
+const std::string kMailPre(archive::kMailBlockStart);
 
 class BatchRunTest : public ::testing::Test {
 protected:
@@ -531,20 +534,20 @@ TEST_F(BatchRunTest, MailArchivesAreSplitIntoOnePagePerDecodedMessage) {
     // A child page shows the chosen headers only, then the body.
     EXPECT_EQ(testing::ReadPageLines(dir / "Chil0000.htm"),
               page("十月の読書会のお知らせ - 読書会",
-                   {"<PRE>", "<B>From:</B> 山田 太郎 &ltyamada@example.jp&gt",
+                   {kMailPre, "<B>From:</B> 山田 太郎 &ltyamada@example.jp&gt",
                     "<B>To:</B> reading@example.jp", "<B>Date:</B> 1996/10/03 09:05",
                     "<B>Subject:</B> 十月の読書会のお知らせ", "", "皆さん、こんにちは。",
                     "会場は公民館 &lt2F&gt です。", "</PRE>"}));
     // Body lines that look like the old marker or an mbox "From " line stay as they are.
     EXPECT_EQ(testing::ReadPageLines(dir / "Chil0001.htm"),
               page("Re: 十月の読書会のお知らせ - 読書会",
-                   {"<PRE>", "<B>From:</B> 鈴木 花子 &ltsuzuki@example.jp&gt",
+                   {kMailPre, "<B>From:</B> 鈴木 花子 &ltsuzuki@example.jp&gt",
                     "<B>To:</B> reading@example.jp", "<B>Date:</B> 1996/10/04 21:30",
                     "<B>Subject:</B> Re: 十月の読書会のお知らせ", "", "UTF-8 の本文です。",
                     "Message: これは本文の行です", "  From here on, 二行目", "</PRE>"}));
     EXPECT_EQ(testing::ReadPageLines(dir / "Chil0002.htm"),
               page("次回の課題図書 - 読書会",
-                   {"<PRE>", "<B>From:</B> sato@example.jp", "<B>To:</B> reading@example.jp",
+                   {kMailPre, "<B>From:</B> sato@example.jp", "<B>To:</B> reading@example.jp",
                     "<B>Date:</B> 1996/10/05 08:00", "<B>Subject:</B> 次回の課題図書", "",
                     "課題図書は「坊っちゃん」です。", "</PRE>"}));
 }

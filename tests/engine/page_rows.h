@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/mail_conversion.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace quorvane::testing {
@@ -12,6 +13,8 @@ inline const Lines kTableStart = {
     "</CENTER></TD><TD><CENTER>タイトル</CENTER></TD></TR>"};
 inline const Lines kTableEnd = {"</TABLE>", "</UL>", kIndexRule};
 inline const Lines kPageEnd = {"", "</HTML>"};
+// The block of a mail page's lines in the classic form.
+inline const std::string kMailPre(archive::kMailBlockStart);
 inline const std::string kNoSender = "??????????";
 inline const std::string kNoDate = "?\?/?\?/??";
 

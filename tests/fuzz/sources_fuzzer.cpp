@@ -52,6 +52,7 @@ std::vector<std::string> ReadAll(sources::FileTextSources& sources, const std::s
         switch (source->Item()) {
         case engine::TextItem::Line:
         case engine::TextItem::Notice:
+        case engine::TextItem::Warning:
             // Marked, so that a line that reads like an item is not taken for one.
             items.push_back(options.mail ? "=" + std::string(line) : std::string(line));
             break;

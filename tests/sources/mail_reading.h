@@ -21,6 +21,7 @@ inline std::string Describe(const engine::MessageInfo& info) {
 //   a Message item    "@message subject | from | date"
 //   ForwardBegin      "@forward subject | from | date"        ForwardEnd  "@end"
 //   an Attachment     "@attachment name (type, size)"         a Notice    "@notice line"
+//   a Warning         "@warning line"
 //   a body line       the line itself
 // Fails the test when the text ends in an error.
 inline Items ReadItems(engine::TextSource& source) {
@@ -48,6 +49,9 @@ inline Items ReadItems(engine::TextSource& source) {
         }
         case engine::TextItem::Notice:
             items.push_back("@notice " + std::string(line));
+            break;
+        case engine::TextItem::Warning:
+            items.push_back("@warning " + std::string(line));
             break;
         }
     }

@@ -496,11 +496,12 @@ TEST(Mail, ArchivesSplitOnlyAtSeparatorLines) {
          "From b@example.jp Mon Jan  1 11:00:00 +0900 2024\r\nSubject: two\r\n\r\nsecond\r\n",
          {"@message one |  | ", "body at once", "@message two |  | ", "second"}},
 
-        {"a message that is no mail keeps its text",
+        {"a message that is no mail keeps its text, with a notice",
          std::string(kSeparator) + "this first line is no header\nit is kept as text\n\n" +
              kSeparator + "\x01\x02 no header either\n",
-         {"@message  |  | ", "this first line is no header", "it is kept as text",
-          "@message  |  | ", "\x01\x02 no header either"}},
+         {"@message  |  | ", "@notice [区切り行の後にヘッダーがありません]",
+          "this first line is no header", "it is kept as text", "@message  |  | ",
+          "@notice [区切り行の後にヘッダーがありません]", "\x01\x02 no header either"}},
     };
     testing::TempFolder dir;
     int number = 0;

@@ -1,5 +1,6 @@
 // The 実行 command: a real run into a temporary folder, with the window as its host.
 
+#include "archive/mail_conversion.h"
 #include "engine/files/output_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
@@ -219,7 +220,7 @@ private slots:
             "<TITLE>a.eml</TITLE>",
             "</HEAD>",
             "<HR NOSHADE SIZE=2>",
-            "<PRE>",
+            std::string(quorvane::archive::kMailBlockStart),
             "<B>From:</B> yamada@example.jp",
             "<B>Subject:</B> 十月の読書会のお知らせ",
             "",
