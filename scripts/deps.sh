@@ -27,7 +27,8 @@ quorvane_require_packages() {
 }
 
 # The packages every build needs: GMime reads mail, uchardet has a say in telling EUC-JP text,
-# and unicode-data's EmojiSources.txt gives the carriers' emoji their Unicode equivalents.
+# unicode-data's EmojiSources.txt gives the carriers' emoji their Unicode equivalents, and its
+# emoji-data.txt tells which emoji mail pages ask to be shown as pictures.
 QUORVANE_BUILD_PACKAGES=(cmake g++ make ninja-build libc6-dev libgtest-dev libgmock-dev
                          pkg-config libgmime-3.0-dev libuchardet-dev unicode-data)
 # The window program: Qt 6 Widgets and Qt's Japanese translation for the standard dialogs, GIO

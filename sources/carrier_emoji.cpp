@@ -1,6 +1,7 @@
 #include "sources/carrier_emoji.h"
 
 #include "engine/texts/cp932.h"
+#include "sources/emoji_presentation.h"
 
 #include <algorithm>
 #include <array>
@@ -27,6 +28,7 @@ constexpr std::array<CarrierDomain, 6> kDomains{{
 // The private-use area the decoders leave unplaceable codes in.
 constexpr char32_t kPrivateFirst = 0xE000;
 constexpr char32_t kPrivateLast = 0xF8FF;
+constexpr char32_t kKeycapMark = 0x20E3;
 
 // Code page 932 gives its user-defined area, Shift_JIS F040 to F9FC, the code points U+E000 to
 // U+E757, 188 to a lead byte; docomo's and au's UTF-8 forms of their emoji are the same.
@@ -144,9 +146,14 @@ bool Replacement(Encoding encoding, Carrier carrier, char32_t point, std::string
     const CarrierEmoji* emoji = FindEmoji(carrier, *code);
     if (!emoji)
         return false;
-    for (char32_t emojiPoint : emoji->points)
-        if (emojiPoint != 0)
-            engine::AppendUtf8(emojiPoint, out);
+    // The phone showed a picture: emoji that browsers show as text unless asked ("©", "☀",
+    // keycaps) are asked, with U+FE0F after the first code point.
+    const auto [first, second] = emoji->points;
+    engine::AppendUtf8(first, out);
+    if (second == kKeycapMark || (second == 0 && IsTextDefaultEmoji(first)))
+        engine::AppendUtf8(kEmojiSelector, out);
+    if (second != 0)
+        engine::AppendUtf8(second, out);
     return true;
 }
 

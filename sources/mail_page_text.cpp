@@ -1,6 +1,7 @@
 #include "sources/mail_page_text.h"
 
 #include "engine/texts/page_encoding.h"
+#include "sources/emoji_presentation.h"
 
 #include <algorithm>
 
@@ -27,15 +28,21 @@ void AppendMailPageText(std::string_view utf8, engine::PageEncoding page, std::s
     std::size_t yen = shiftJis ? utf8.find(kShiftJisReferences[0].utf8) : std::string_view::npos;
     std::size_t overline =
         shiftJis ? utf8.find(kShiftJisReferences[1].utf8) : std::string_view::npos;
+    std::size_t emoji = FindMissingEmojiSelector(utf8);
     std::size_t done = 0;
     for (;;) {
-        const std::size_t stop = std::min({ampersand, yen, overline});
+        const std::size_t stop = std::min({ampersand, yen, overline, emoji});
         if (stop == std::string_view::npos) {
             engine::AppendPageText(utf8.substr(done), page, out);
             return;
         }
         engine::AppendPageText(utf8.substr(done, stop - done), page, out);
-        if (stop == ampersand) {
+        if (stop == emoji) {
+            // The selector goes in before whatever else stands here.
+            engine::AppendPageText(kEmojiSelectorUtf8, page, out);
+            done = stop;
+            emoji = FindMissingEmojiSelector(utf8, done);
+        } else if (stop == ampersand) {
             out += "&amp;";
             done = stop + kAmpersand.size();
             ampersand = utf8.find(kAmpersand, done);
@@ -49,6 +56,11 @@ void AppendMailPageText(std::string_view utf8, engine::PageEncoding page, std::s
             overline = utf8.find(kShiftJisReferences[1].utf8, done);
         }
     }
+}
+
+bool NeedsMailEscape(std::string_view utf8) {
+    return utf8.find('&') != std::string_view::npos ||
+           FindMissingEmojiSelector(utf8) != std::string_view::npos;
 }
 
 } // namespace quorvane::sources

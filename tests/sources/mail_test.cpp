@@ -219,7 +219,7 @@ TEST(Mail, MessagesGiveTheirItems) {
          "<p>a<br><br>b</p>\n"
          "<ul><li>one</li><li>two &#x263A; &#12354;</li></ul></body></html>\n",
          {"@message html &amp; more |  | ", "Hello &amp; welcome, guest", "a<2>", "line 3",
-          "&amp;lt;b&amp;gt; is a tag", "a", "", "b", "one", "two ☺ あ"}},
+          "&amp;lt;b&amp;gt; is a tag", "a", "", "b", "one", "two ☺\uFE0F あ"}},
 
         {"a decorated mail: multipart/related around the alternatives, pictures as attachments",
          "Subject: deco\n"
@@ -714,21 +714,25 @@ TEST(Mail, CarrierEmojiBecomeUnicodeEmoji) {
         std::string body;
         const char* text;
     } cases[] = {
-        {"docomo, Shift_JIS", "a@docomo.ne.jp", "Shift_JIS", "\x90\xB0\x82\xEA\xF8\x9F", "晴れ☀"},
-        {"docomo, UTF-8", "a@docomo.ne.jp", "UTF-8", "晴れ\uE63E", "晴れ☀"},
-        {"au, Shift_JIS", "a@ezweb.ne.jp", "Shift_JIS", "\xF6\x60", "☀"},
-        {"au, ISO-2022-JP", "a@ezweb.ne.jp", "ISO-2022-JP", "\x1B$BxA\x1B(B", "☀"},
-        {"au, UTF-8", "a@au.com", "UTF-8", "\uE488", "☀"},
+        {"docomo, Shift_JIS", "a@docomo.ne.jp", "Shift_JIS", "\x90\xB0\x82\xEA\xF8\x9F", "晴れ☀\uFE0F"},
+        {"docomo, UTF-8", "a@docomo.ne.jp", "UTF-8", "晴れ\uE63E", "晴れ☀\uFE0F"},
+        {"au, Shift_JIS", "a@ezweb.ne.jp", "Shift_JIS", "\xF6\x60", "☀\uFE0F"},
+        {"au, ISO-2022-JP", "a@ezweb.ne.jp", "ISO-2022-JP", "\x1B$BxA\x1B(B", "☀\uFE0F"},
+        {"au, UTF-8", "a@au.com", "UTF-8", "\uE488", "☀\uFE0F"},
         // Code page 932's user area skips trail byte 0x7F: the codes on either side of it, for
         // each lead byte that holds a carrier's emoji there.
         {"docomo, UTF-8, on either side of trail byte 0x7F", "a@docomo.ne.jp", "UTF-8",
-         "\uE6DA\uE6DB", "\u21A9\U0001F191"},
+         "\uE6DA\uE6DB", "\u21A9\uFE0F\U0001F191"},
         {"au, UTF-8, on either side of trail byte 0x7F", "a@ezweb.ne.jp", "UTF-8",
          "\uE272\uE273\uE32E\uE32F\uE4A6\uE4A7\uE562\uE563",
-         "\u2728\U0001F3BF\u2194\u2195\U0001F17F\U0001F68F\U0001F4BE\U0001F4C5"},
-        {"a carrier's domain in capitals", "TARO@EZWEB.NE.JP", "UTF-8", "\uE488", "☀"},
-        {"SoftBank, Shift_JIS", "a@softbank.ne.jp", "Shift_JIS", "\xF9\x8B", "☀"},
-        {"SoftBank, UTF-8", "a@i.softbank.jp", "UTF-8", "\uE04A", "☀"},
+         "\u2728\U0001F3BF\u2194\uFE0F\u2195\uFE0F\U0001F17F\uFE0F\U0001F68F\U0001F4BE\U0001F4C5"},
+        {"a carrier's domain in capitals", "TARO@EZWEB.NE.JP", "UTF-8", "\uE488", "☀\uFE0F"},
+        {"SoftBank, Shift_JIS", "a@softbank.ne.jp", "Shift_JIS", "\xF9\x8B", "☀\uFE0F"},
+        {"SoftBank, UTF-8", "a@i.softbank.jp", "UTF-8", "\uE04A", "☀\uFE0F"},
+        // Pictures on the phone, shown as text by browsers unless asked for the picture.
+        {"a keycap from a carrier", "a@docomo.ne.jp", "Shift_JIS", "\xF9\x85", "#\uFE0F\u20E3"},
+        {"a copyright sign from a carrier", "a@docomo.ne.jp", "Shift_JIS", "\xF9\xD6",
+         "©\uFE0F"},
         {"a carrier code without a Unicode emoji stays", "a@docomo.ne.jp", "Shift_JIS", "\xF9\x4A",
          "\uE6A6"},
         {"not from a carrier: the code stays", "a@example.jp", "Shift_JIS", "\xF8\x9F", "\uE63E"},
@@ -768,7 +772,7 @@ TEST(Mail, MessagesAreGivenInThePageEncoding) {
                                      "雪☃\n",
                                      MailOptions(engine::PageEncoding::ShiftJis));
     EXPECT_EQ(items,
-              (Items{"@message \x8C\x8F\x96\xBC&#9731; | \x8E\x52\x93\x63 | ", "\x90\xE1&#9731;"}));
+              (Items{"@message \x8C\x8F\x96\xBC&#9731;&#65039; | \x8E\x52\x93\x63 | ", "\x90\xE1&#9731;&#65039;"}));
 }
 
 // "abc" repeated, as base64 in lines of 76 characters: parts longer than one read of the file.
@@ -878,16 +882,16 @@ TEST(Mail, TheSampleMobileArchiveReads) {
         testing::ReadMail(sources, {QUORVANE_EXAMPLES "/mobile-mail-2010-03.mbox"}, MailOptions());
     const Items expected{
         "@message おはよう | 山田 太郎 | 2010/03/18 07:45",
-        "おはよう☀",
+        "おはよう☀\uFE0F",
         "今日は晴れです。",
-        "@message Re: おはよう☀ | jiro@ezweb.ne.jp | 2010/03/18 12:10",
-        "お返事ありがとう☀",
+        "@message Re: おはよう☀\uFE0F | jiro@ezweb.ne.jp | 2010/03/18 12:10",
+        "お返事ありがとう☀\uFE0F",
         "週末は公園に行きましょう。",
         "@message 公園の写真 | 佐藤 花子 | 2010/03/19 18:30",
         "写真を送ります。第ⅱ弾です",
         "@attachment park.png (image/png, 1732)",
         "@message Re: 公園の写真 | 三郎 | 2010/03/20 09:02",
-        "いい天気ですね☀",
+        "いい天気ですね☀\uFE0F",
         "また行きましょう。",
         "@message 花見のおさそい | 山田 太郎 | 2010/03/22 21:15",
         "春のおさそい",
