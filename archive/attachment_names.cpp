@@ -133,6 +133,11 @@ std::string_view ExtensionOfType(std::string_view type) {
     return {};
 }
 
+// The picture types pages show, whose files are known by their extensions.
+bool IsPictureType(std::string_view type) {
+    return IsOneOf(Lower(type), {"image/jpeg", "image/png", "image/gif", "image/webp"});
+}
+
 // Types that say nothing of what a file is.
 bool IsUntyped(std::string_view type) {
     const std::string lower = Lower(type);
@@ -197,6 +202,10 @@ std::string SafeAttachmentName(std::string_view name, std::string_view type,
     safe = safe.substr(first, last - first);
     if (safe.empty())
         safe = "添付" + std::to_string(number) + std::string(ExtensionOfType(type));
+    else if (ExtensionStart(safe) == safe.size() && IsPictureType(type))
+        // A picture named without an extension ("photo") opens as one from its folder only
+        // with the extension of its type, which its bytes have settled where they could.
+        safe += ExtensionOfType(type);
     if (OpensAsPage(safe, type))
         return AsText(safe);
     return FitName(safe);

@@ -29,12 +29,13 @@ inline constexpr std::size_t kSavedNameLimit = 200;
 // "/", "\", control characters and ": * ? \" < > |" (which memory sticks and Windows shares
 // refuse) become "_", characters that turn text around (U+202E) are left out;
 // blanks around it and dots before it go, so that it is neither hidden nor a way out of its
-// folder; a file a browser would open as a page or run gets ".txt" appended (OpensAsPage); and
+// folder; a picture (JPEG, PNG, GIF or WebP by `type`) named without an extension gets its
+// type's; a file a browser would open as a page or run gets ".txt" appended (OpensAsPage); and
 // it is cut to kSavedNameLimit bytes on a character boundary, keeping its extension. Without a
 // name left, it is "添付" + `number` (its number in its message), with the extension of its type
 // when that is a common one.
 //   "../x" -> "_x"      ".bashrc" -> "bashrc"      "a/b" -> "a_b"      "x.html" -> "x.html.txt"
-//   "", "image/png", 2 -> "添付2.png"
+//   "", "image/png", 2 -> "添付2.png"      "photo", "image/jpeg" -> "photo.jpg"
 [[nodiscard]] std::string SafeAttachmentName(std::string_view name, std::string_view type,
                                              std::uint64_t number);
 

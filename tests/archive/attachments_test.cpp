@@ -38,6 +38,11 @@ TEST(AttachmentNames, SavedNamesAreSafeShortAndNeverPagesABrowserWouldOpen) {
         std::string saved;
     } cases[] = {
         {"photo.jpg", "image/jpeg", "photo.jpg"},
+        {"photo", "image/jpeg", "photo.jpg"},
+        {"scan", "IMAGE/PNG", "scan.png"},
+        {"anim", "image/gif", "anim.gif"},
+        {"photo.jpeg", "image/jpeg", "photo.jpeg"},
+        {"notes", "application/octet-stream", "notes"},
         {"../x", "", "_x"},
         {".bashrc", "text/plain", "bashrc"},
         {"a/b", "", "a_b"},
@@ -100,6 +105,7 @@ TEST(AttachmentNames, TypesDecideWhatIsTextWhatIsShownAndWhatIsLeftToTheContents
     } cases[] = {
         {"a.png", "image/png", false, true, false},
         {"a.PNG", "application/octet-stream", false, true, false},
+        {"x.jpg", "application/octet-stream", false, true, false},
         {"a.webp", "", false, true, false},
         {"a.gif", "image/gif", false, true, false},
         {"a.jpg", "text/plain", false, false, false},

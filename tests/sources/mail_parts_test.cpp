@@ -82,9 +82,13 @@ TEST(MailParts, EveryPartIsShownAsAReaderNeedsIt) {
                         jpeg64,
                     "Content-Type: application/octet-stream\nContent-Transfer-Encoding: "
                     "base64\n\n" +
-                        png64}),
+                        png64,
+                    "Content-Type: application/octet-stream; name=\"photo\"\n"
+                    "Content-Transfer-Encoding: base64\n\n" +
+                        jpeg64}),
          {"@message m |  | ", "@attachment a.jpg (image/jpeg, 22)",
-          "@attachment x.jpg (image/jpeg, 22)", "@attachment  (image/png, 16)"}},
+          "@attachment x.jpg (image/jpeg, 22)", "@attachment  (image/png, 16)",
+          "@attachment photo (image/jpeg, 22)"}},
 
         {"a part whose type cannot be read keeps its name",
          Multipart({"Content-Type: application; name=\"report.pdf\"\n"
