@@ -5,7 +5,7 @@
 #include "app/help/help_viewer.h"
 #include "app/program_icon.h"
 #include "app/start_up.h"
-#include "engine/interrupt_cleanup.h"
+#include "engine/files/interrupt_cleanup.h"
 #include "ui/japanese_fonts.h"
 #include "ui/qt_dialog_service.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/product.h"
+#include "engine/interfaces/product.h"
 #include "ui/qt_text.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "bench/archive_generator.h"
 
-#include "engine/cp932.h"
+#include "engine/texts/cp932.h"
 
 #include <array>
 #include <cstdio>

@@ -11,11 +11,12 @@
 // --case runs only the cases whose name holds TEXT; --jobs sets the threads that decode mail
 // (0, the default: as many as the processors allow; 1: none but the run's own).
 
+#include "archive/archive_layout.h"
 #include "bench/archive_generator.h"
 #include "bench/mail_archive_generator.h"
 #include "bench/measurement.h"
 #include "bench/yardstick.h"
-#include "engine/run_conversion.h"
+#include "engine/run/run_conversion.h"
 #include "settings/defaults.h"
 #include "sources/file_text_sources.h"
 
@@ -124,7 +125,9 @@ Result RunCase(const Case& c, const fs::path& out, int repeat, unsigned jobs) {
         [&] {
             SilentHost host;
             sources::FileTextSources files;
+            archive::ArchiveLayout mail;
             engine::RunEnvironment environment;
+            environment.mail = &mail;
             environment.decodeThreads = jobs;
             if (c.throughFiles)
                 environment.sources = &files;
@@ -258,8 +261,10 @@ int main(int argc, char** argv) {
         // throughput that saving them keeps counts those bytes as work done.
         SilentHost host;
         sources::FileTextSources files;
+        archive::ArchiveLayout mail;
         engine::RunEnvironment environment;
         environment.sources = &files;
+        environment.mail = &mail;
         (void)engine::RunConversion(mailSplitCase.settings, host, environment);
         const double archive = static_cast<double>(fs::file_size(mbox));
         const double saved = static_cast<double>(BytesUnder(out / "main-files"));

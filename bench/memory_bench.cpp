@@ -15,7 +15,7 @@
 // mail on every processor).
 
 #include "bench/probe_inputs.h"
-#include "engine/output_folder.h"
+#include "engine/files/output_folder.h"
 
 #include <cerrno>
 #include <cstdio>

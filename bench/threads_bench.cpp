@@ -7,7 +7,7 @@
 //   quorvane-threads-bench [--messages N] [--repeat N]
 
 #include "bench/measurement.h"
-#include "engine/message_threads.h"
+#include "archive/message_threads.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +23,7 @@ bool OrderMessages(std::size_t count) {
     std::mt19937 random(11);
     std::vector<std::vector<std::string>> chains;
     chains.reserve(count);
-    engine::MessageThreads threads(engine::PageEncoding::ShiftJis);
+    archive::MessageThreads threads(engine::PageEncoding::ShiftJis);
     for (std::size_t i = 0; i < count; ++i) {
         engine::MessageInfo m;
         m.messageId = std::to_string(i) + ".20240101090000@list.example.jp";
@@ -50,7 +50,7 @@ bool OrderMessages(std::size_t count) {
             std::vector<std::string>().swap(chains[i - 50]);
     }
     std::size_t shown = 0;
-    threads.ForEach([&](const engine::MessageThreads::Message&, std::size_t) { ++shown; });
+    threads.ForEach([&](const archive::MessageThreads::Message&, std::size_t) { ++shown; });
     return shown == count && threads.Error() == 0;
 }
 

@@ -1,10 +1,11 @@
 #include "cli/batch_run.h"
 
+#include "archive/archive_layout.h"
 #include "cli/settings_output.h"
 #include "cli/terminal_host.h"
 #include "cli/terminal_text.h"
-#include "engine/product.h"
-#include "engine/run_conversion.h"
+#include "engine/interfaces/product.h"
+#include "engine/run/run_conversion.h"
 #include "search/search_index.h"
 #include "settings/batch_settings.h"
 #include "sources/file_text_sources.h"
@@ -128,6 +129,8 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
     sources::FileTextSources texts;
     engine::RunEnvironment environment;
     environment.sources = &texts;
+    archive::ArchiveLayout mail;
+    environment.mail = &mail;
     environment.decodeThreads = options.jobs.value_or(0);
     const engine::ConversionSettings settings = SettingsFor(options, std::move(batch.settings));
     std::unique_ptr<search::SearchIndexBuilder> searchIndex = search::SearchIndexFor(settings);

@@ -1,6 +1,6 @@
 #include "cli/batch_run.h"
 #include "cli/standard_output.h"
-#include "engine/interrupt_cleanup.h"
+#include "engine/files/interrupt_cleanup.h"
 
 #include <fcntl.h>
 #include <iostream>

@@ -1,6 +1,6 @@
 #include "cli/standard_output.h"
 
-#include "engine/run_messages.h"
+#include "engine/context/run_messages.h"
 
 #include <cerrno>
 #include <fcntl.h>

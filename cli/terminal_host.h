@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/options.h"
-#include "engine/conversion_host.h"
+#include "engine/interfaces/conversion_host.h"
 
 #include <cstdint>
 #include <iosfwd>

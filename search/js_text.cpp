@@ -1,6 +1,6 @@
 #include "search/js_text.h"
 
-#include "engine/cp932.h"
+#include "engine/texts/cp932.h"
 
 namespace quorvane::search {
 

@@ -1,9 +1,9 @@
 #include "search/search_index.h"
 
-#include "engine/cp932.h"
-#include "engine/page_links.h"
-#include "engine/page_paths.h"
-#include "engine/utf8_text.h"
+#include "engine/files/page_paths.h"
+#include "engine/pages/page_links.h"
+#include "engine/texts/cp932.h"
+#include "engine/texts/utf8_text.h"
 #include "search/js_text.h"
 #include "search/search_assets.h"
 #include "search/search_page.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/conversion_settings.h"
-#include "engine/page_encoding.h"
-#include "engine/page_text_listener.h"
-#include "engine/scratch_file.h"
+#include "engine/files/scratch_file.h"
+#include "engine/interfaces/conversion_settings.h"
+#include "engine/interfaces/page_text_listener.h"
+#include "engine/texts/page_encoding.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "search/search_page.h"
 
-#include "engine/page_links.h"
+#include "engine/pages/page_links.h"
 #include "search/search_index.h"
 
 namespace quorvane::search {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/page_encoding.h"
-#include "engine/page_text_listener.h"
+#include "engine/interfaces/page_text_listener.h"
+#include "engine/texts/page_encoding.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "search/text_folding.h"
 
-#include "engine/cp932.h"
+#include "engine/texts/cp932.h"
 
 #include <glib.h>
 

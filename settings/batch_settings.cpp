@@ -1,6 +1,6 @@
 #include "settings/batch_settings.h"
 
-#include "engine/cp932.h"
+#include "engine/texts/cp932.h"
 #include "settings/defaults.h"
 #include "settings/profile_text_form.h"
 #include "settings/record_fields.h"

@@ -1,6 +1,6 @@
 #include "settings/profile_text.h"
 
-#include "engine/cp932.h"
+#include "engine/texts/cp932.h"
 
 #include <cstdint>
 #include <optional>

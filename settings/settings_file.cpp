@@ -1,6 +1,6 @@
 #include "settings/settings_file.h"
 
-#include "engine/product.h"
+#include "engine/interfaces/product.h"
 #include "settings/defaults.h"
 #include "settings/extension_settings.h"
 #include "settings/numbered_list.h"

@@ -1,6 +1,6 @@
 #include "sources/carrier_emoji.h"
 
-#include "engine/cp932.h"
+#include "engine/texts/cp932.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/text_source.h"
+#include "engine/interfaces/text_source.h"
 #include "sources/gmime_support.h"
 #include "sources/streamed_text.h"
 

@@ -1,6 +1,6 @@
 #include "sources/euc_jp_decoder.h"
 
-#include "engine/cp932.h"
+#include "engine/texts/cp932.h"
 
 #include <array>
 #include <cstdint>

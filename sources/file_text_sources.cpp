@@ -1,6 +1,6 @@
 #include "sources/file_text_sources.h"
 
-#include "engine/line_reader.h"
+#include "engine/texts/line_reader.h"
 #include "sources/file_detection.h"
 #include "sources/line_text_source.h"
 #include "sources/mail_text_source.h"

@@ -169,10 +169,17 @@ std::string DecodeHeaderValue(std::string_view unfolded, const Charset& rawChars
     }
     flush();
     out += text.substr(literalStart);
-    for (char& c : out)
-        if (IsLineBreak(c))
-            c = ' ';
-    return out;
+    // An encoded word may decode to a NUL, which would end the text wherever it is handed on as
+    // a C string, and stands in pages and the index as the replacement character.
+    std::string shown;
+    shown.reserve(out.size());
+    for (char c : out) {
+        if (c == '\0')
+            shown += "\uFFFD";
+        else
+            shown += IsLineBreak(c) ? ' ' : c;
+    }
+    return shown;
 }
 
 } // namespace quorvane::sources

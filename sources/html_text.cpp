@@ -1,6 +1,6 @@
 #include "sources/html_text.h"
 
-#include "engine/cp932.h"
+#include "engine/texts/cp932.h"
 
 #include <glib.h>
 

@@ -1,7 +1,7 @@
 #include "sources/line_text_source.h"
 
-#include "engine/page_encoding.h"
-#include "engine/utf8_text.h"
+#include "engine/texts/page_encoding.h"
+#include "engine/texts/utf8_text.h"
 #include "sources/ascii_scan.h"
 #include "sources/file_detection.h"
 #include "sources/guarded_read.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/byte_buffer.h"
-#include "engine/line_reader.h"
-#include "engine/text_source.h"
+#include "engine/interfaces/text_source.h"
+#include "engine/texts/byte_buffer.h"
+#include "engine/texts/line_reader.h"
 #include "sources/charset.h"
 #include "sources/encoding_cache.h"
 #include "sources/text_decoder.h"

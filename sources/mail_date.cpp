@@ -102,7 +102,7 @@ bool ReadUsualDate(std::string_view text, MailDate& date) {
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     if (day < 1 || static_cast<unsigned>(day) > kMonthDays[monthNumber - 1] ||
         (monthNumber == 2 && day == 29 && !leap) || hour > 23 || minute > 59 || second > 59 ||
-        zone % 100 > 59 || year < 1900)
+        zone % 100 > 59)
         return false;
     const std::int64_t offset = (zone / 100 * 3600 + zone % 100 * 60) * (east ? 1 : -1);
     date.readable = true;
@@ -113,6 +113,23 @@ bool ReadUsualDate(std::string_view text, MailDate& date) {
                   hour, minute);
     date.text = formatted;
     return true;
+}
+
+// The year `text` writes with four digits when it is below 100 ("0001"), or -1. GMime takes
+// such a year for a two-digit one and reads it as 2001.
+int FourDigitYearBelow100(std::string_view text) {
+    const auto digit = [text](std::size_t i) {
+        return i < text.size() && text[i] >= '0' && text[i] <= '9';
+    };
+    for (std::size_t at = 0; at + 4 <= text.size(); ++at) {
+        if (at > 0 && (digit(at - 1) || text[at - 1] == '+' || text[at - 1] == '-'))
+            continue;
+        if (text[at] != '0' || text[at + 1] != '0' || !digit(at + 2) || !digit(at + 3) ||
+            digit(at + 4) || (at + 4 < text.size() && text[at + 4] == ':'))
+            continue;
+        return (text[at + 2] - '0') * 10 + (text[at + 3] - '0');
+    }
+    return -1;
 }
 
 } // namespace
@@ -134,6 +151,15 @@ MailDate ReadMailDate(std::string_view value) {
     int month = 0;
     int day = 0;
     g_date_time_get_ymd(moment, &year, &month, &day);
+    const int written = FourDigitYearBelow100(unfolded);
+    if (written >= 0 && year % 100 == written && year >= 1900) {
+        year = written;
+        const std::int64_t offset = g_date_time_get_utc_offset(moment) / G_TIME_SPAN_SECOND;
+        date.time = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) *
+                        86400 +
+                    g_date_time_get_hour(moment) * 3600 + g_date_time_get_minute(moment) * 60 +
+                    g_date_time_get_second(moment) - offset;
+    }
     char text[32];
     std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d", year, month, day,
                   g_date_time_get_hour(moment), g_date_time_get_minute(moment));

@@ -1,6 +1,6 @@
 #include "sources/mail_decoding.h"
 
-#include "engine/utf8_text.h"
+#include "engine/texts/utf8_text.h"
 #include "sources/ascii_scan.h"
 #include "sources/carrier_emoji.h"
 #include "sources/encoding_detector.h"

@@ -1,6 +1,6 @@
 #include "sources/mail_page_text.h"
 
-#include "engine/page_encoding.h"
+#include "engine/texts/page_encoding.h"
 
 namespace quorvane::sources {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/conversion_settings.h"
+#include "engine/interfaces/conversion_settings.h"
 
 #include <string>
 #include <string_view>

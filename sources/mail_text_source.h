@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/text_source.h"
+#include "engine/interfaces/text_source.h"
 #include "sources/decoded_message.h"
 #include "sources/mail_input.h"
 #include "sources/mail_scanner.h"

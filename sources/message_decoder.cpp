@@ -1,7 +1,8 @@
 #include "sources/message_decoder.h"
 
-#include "engine/page_encoding.h"
-#include "engine/utf8_text.h"
+#include "engine/texts/page_encoding.h"
+#include "engine/texts/utf8_text.h"
+#include "sources/attachment_name.h"
 #include "sources/html_text.h"
 #include "sources/mail_page_text.h"
 #include "sources/message_info.h"
@@ -306,13 +307,7 @@ void MessageDecoder::AddForwarded(GMimeMessagePart* forwarded, std::size_t depth
 void MessageDecoder::AddAttachment(GMimeObject* part) {
     Flush();
     MessageAttachment attachment;
-    const char* name = nullptr;
-    if (GMIME_IS_PART(part))
-        name = g_mime_part_get_filename(GMIME_PART(part));
-    else
-        name = g_mime_object_get_content_disposition_parameter(part, "filename");
-    if (name)
-        engine::AppendValidUtf8(name, attachment.info.name);
+    attachment.info.name = AttachmentNameOf(part);
     attachment.info.type = MimeType(part);
     attachment.info.size = DecodedSize(part);
     attachment.part.reset(GMIME_OBJECT(g_object_ref(part)));

@@ -1,6 +1,6 @@
 #include "sources/message_info.h"
 
-#include "engine/utf8_text.h"
+#include "engine/texts/utf8_text.h"
 #include "sources/ascii_scan.h"
 #include "sources/carrier_emoji.h"
 #include "sources/header_text.h"

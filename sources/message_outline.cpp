@@ -139,7 +139,8 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// How much of the header blocks of one message GMime may still be given.
+// How much of the header blocks of one message GMime may still be given beyond each block's
+// own allowance.
 struct HeaderBudget {
     std::size_t bytes = kMaxMessageHeaderBytes;
     std::size_t fields = kMaxMessageHeaderFields;
@@ -183,14 +184,19 @@ bool ReadHeaderBlock(LineReader& reader, std::int64_t position, std::int64_t end
         const auto size = static_cast<std::size_t>(line.next - line.start);
         if (!continuation)
             ++fields;
-        const bool fits = block.cutAt < 0 && bytes + size <= kMaxHeaderBlockBytes &&
-                          size <= budget.bytes && fields <= kMaxHeaderBlockFields &&
-                          (continuation || budget.fields > 0);
-        if (fits) {
+        const bool inBlockBounds = block.cutAt < 0 && bytes + size <= kMaxHeaderBlockBytes &&
+                                   fields <= kMaxHeaderBlockFields;
+        const bool ownAllowance =
+            fields <= kHeaderFieldsPerBlock && bytes + size <= kHeaderBytesPerBlock;
+        const bool fromBudget = !ownAllowance && size <= budget.bytes &&
+                                (continuation || budget.fields > 0);
+        if (inBlockBounds && (ownAllowance || fromBudget)) {
             bytes += size;
-            budget.bytes -= size;
-            if (!continuation)
-                --budget.fields;
+            if (fromBudget) {
+                budget.bytes -= size;
+                if (!continuation)
+                    --budget.fields;
+            }
             if (!continuation)
                 inContentType = line.head.size() > 13 &&
                                 strncasecmp(line.head.data(), "Content-Type:", 13) == 0 &&

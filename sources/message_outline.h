@@ -19,6 +19,11 @@ constexpr std::size_t kMaxHeaderBlockBytes = 1024 * 1024;
 constexpr std::size_t kMaxHeaderBlockFields = 1'000;
 constexpr std::size_t kMaxMessageHeaderBytes = 4 * 1024 * 1024;
 constexpr std::size_t kMaxMessageHeaderFields = 10'000;
+// Each header block's own first fields and bytes, given to it whatever the message's other
+// blocks took: a mail with thousands of attachments keeps every part's name and type, and
+// beyond these only the message-wide bounds above are drawn on.
+constexpr std::size_t kHeaderFieldsPerBlock = 8;
+constexpr std::size_t kHeaderBytesPerBlock = 2 * 1024;
 
 // What a message looks like before GMime reads it, found by reading its lines once.
 struct MessageOutline {

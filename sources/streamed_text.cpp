@@ -1,6 +1,6 @@
 #include "sources/streamed_text.h"
 
-#include "engine/page_encoding.h"
+#include "engine/texts/page_encoding.h"
 #include "sources/mail_page_text.h"
 #include "sources/text_lines.h"
 

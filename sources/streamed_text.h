@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/conversion_settings.h"
+#include "engine/interfaces/conversion_settings.h"
 #include "sources/charset.h"
 #include "sources/gmime_support.h"
 #include "sources/mail_decoding.h"

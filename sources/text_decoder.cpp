@@ -1,7 +1,7 @@
 #include "sources/text_decoder.h"
 
-#include "engine/cp932.h"
-#include "engine/utf8_text.h"
+#include "engine/texts/cp932.h"
+#include "engine/texts/utf8_text.h"
 #include "sources/ascii_scan.h"
 #include "sources/euc_jp_decoder.h"
 #include "sources/iso2022jp.h"

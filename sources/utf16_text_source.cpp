@@ -1,6 +1,6 @@
 #include "sources/utf16_text_source.h"
 
-#include "engine/page_encoding.h"
+#include "engine/texts/page_encoding.h"
 #include "sources/guarded_read.h"
 #include "sources/text_decoder.h"
 

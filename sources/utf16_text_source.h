@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/byte_buffer.h"
-#include "engine/text_source.h"
+#include "engine/interfaces/text_source.h"
+#include "engine/texts/byte_buffer.h"
 #include "sources/charset.h"
 #include "sources/iconv_decoder.h"
 

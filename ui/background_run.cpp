@@ -1,6 +1,6 @@
 #include "ui/background_run.h"
 
-#include "engine/pending_pages.h"
+#include "engine/files/pending_pages.h"
 #include "ui/run_host.h"
 #include "ui/run_relay.h"
 

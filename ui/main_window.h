@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/conversion_settings.h"
-#include "engine/run_conversion.h"
+#include "engine/interfaces/conversion_settings.h"
+#include "engine/run/run_conversion.h"
 #include "settings/settings_fields.h"
 #include "ui/background_run.h"
 

@@ -3,7 +3,8 @@
 
 #include "ui/main_window.h"
 
-#include "engine/run_conversion.h"
+#include "archive/archive_layout.h"
+#include "engine/run/run_conversion.h"
 #include "search/search_index.h"
 #include "settings/extension_settings.h"
 #include "settings/record_fields.h"
@@ -96,6 +97,8 @@ engine::RunResult RunWithDecodingLibrary(const engine::ConversionSettings& setti
     engine::RunEnvironment environment;
     environment.sources = &texts;
     environment.stop = &stop;
+    archive::ArchiveLayout mail;
+    environment.mail = &mail;
     std::unique_ptr<search::SearchIndexBuilder> searchIndex = search::SearchIndexFor(settings);
     environment.pageTexts = searchIndex.get();
     return engine::RunConversion(settings, host, environment);

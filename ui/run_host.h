@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/conversion_host.h"
+#include "engine/interfaces/conversion_host.h"
 #include "ui/progress_display.h"
 #include "ui/run_warnings.h"
 

@@ -1,6 +1,6 @@
 #include "cli/batch_run.h"
 #include "cli/standard_output.h"
-#include "engine/output_folder.h"
+#include "engine/files/output_folder.h"
 #include "settings/batch_settings.h"
 #include "tests/support/guarded_fifo.h"
 #include "tests/support/temp_folder.h"

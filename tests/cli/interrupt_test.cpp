@@ -1,6 +1,6 @@
 // The batch converter as a program, interrupted part-way through a long split.
 
-#include "engine/output_folder.h"
+#include "engine/files/output_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/conversion_settings.h"
-#include "engine/run_conversion.h"
+#include "engine/interfaces/conversion_settings.h"
+#include "engine/run/run_conversion.h"
 #include "settings/defaults.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_folder.h"

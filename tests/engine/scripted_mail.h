@@ -1,7 +1,8 @@
 #pragma once
 
-#include "engine/cp932.h"
-#include "engine/text_source.h"
+#include "archive/archive_layout.h"
+#include "engine/interfaces/text_source.h"
+#include "engine/texts/cp932.h"
 #include "tests/engine/engine_fixture.h"
 
 #include <algorithm>
@@ -247,6 +248,7 @@ protected:
         settings.MailMode = true;
         settings.Title = "Log";
         environment.sources = &sources;
+        environment.mail = &mailLayout;
     }
 
     std::string Mail(const std::string& name, std::vector<MailItem> items) {
@@ -276,6 +278,7 @@ protected:
     }
 
     ScriptedMail sources;
+    archive::ArchiveLayout mailLayout;
     engine::RunEnvironment environment;
 };
 

@@ -5,8 +5,8 @@
 // every index table that was not cut short is closed, every link is whole, and UTF-8 pages are
 // UTF-8 throughout.
 // Pages are kept in memory; the texts go through files in a folder of their own.
-#include "engine/run_conversion.h"
-#include "engine/utf8_text.h"
+#include "engine/run/run_conversion.h"
+#include "engine/texts/utf8_text.h"
 #include "settings/defaults.h"
 
 #include <cstdint>

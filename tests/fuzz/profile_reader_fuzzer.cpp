@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the profile reader as a settings file and checks what must hold for
 // any file: reading keeps every byte, every read is bounded, a file in another form converts to
 // valid code page 932, and what the store loads it saves so that it loads again unchanged.
-#include "engine/cp932.h"
+#include "engine/texts/cp932.h"
 #include "settings/profile_document.h"
 #include "settings/profile_entries.h"
 #include "settings/profile_text.h"

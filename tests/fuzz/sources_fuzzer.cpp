@@ -3,7 +3,7 @@
 // UTF-8, the count of lines (or messages) is the number read, a second read (mail decoded on
 // several threads) gives the same, the number of lines stays in proportion to the file,
 // forwarded messages begin and end in pairs, and attachments read as long as they say they are.
-#include "engine/utf8_text.h"
+#include "engine/texts/utf8_text.h"
 #include "sources/file_text_sources.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "tests/search/index_reader.h"
 
-#include "engine/cp932.h"
+#include "engine/texts/cp932.h"
 #include "search/js_text.h"
 #include "search/search_index.h"
 #include "search/text_folding.h"

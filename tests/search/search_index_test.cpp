@@ -1,5 +1,5 @@
-#include "engine/cp932.h"
-#include "engine/run_environment.h"
+#include "engine/interfaces/run_environment.h"
+#include "engine/texts/cp932.h"
 #include "search/js_text.h"
 #include "search/search_index.h"
 #include "search/shown_characters.h"

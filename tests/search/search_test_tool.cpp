@@ -9,7 +9,7 @@
 //                                             pages that hold it, then their names (at most 50)
 
 #include "bench/mail_archive_generator.h"
-#include "engine/cp932.h"
+#include "engine/texts/cp932.h"
 #include "search/js_text.h"
 #include "search/text_folding.h"
 #include "tests/search/index_reader.h"

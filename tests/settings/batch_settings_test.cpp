@@ -1,6 +1,6 @@
 #include "settings/batch_settings.h"
 
-#include "engine/cp932.h"
+#include "engine/texts/cp932.h"
 #include "settings/defaults.h"
 #include "tests/support/guarded_fifo.h"
 #include "tests/support/temp_folder.h"

@@ -1,6 +1,6 @@
 #include "settings/settings_file.h"
 
-#include "engine/cp932.h"
+#include "engine/texts/cp932.h"
 #include "settings/defaults.h"
 #include "settings/environment_settings.h"
 #include "settings/special_settings.h"

@@ -1,7 +1,8 @@
 // Whole runs that read their texts through FileTextSources, as the window and the batch
 // converter do.
 
-#include "engine/text_source.h"
+#include "archive/archive_layout.h"
+#include "engine/interfaces/text_source.h"
 #include "sources/file_text_sources.h"
 #include "tests/engine/page_rows.h"
 
@@ -33,6 +34,8 @@ protected:
     engine::RunResult RunThrough(engine::TextSources& texts) {
         engine::RunEnvironment environment;
         environment.sources = &texts;
+        archive::ArchiveLayout mail;
+        environment.mail = &mail;
         return Run(environment);
     }
 
@@ -106,6 +109,26 @@ TEST_F(SourcesRunTest, CodePage932TextGivesThePagesItAlwaysGave) {
         EXPECT_EQ(ReadBytes(dir / "out.htm"), ReadBytes(expected + "index.htm"));
         for (const char* child : {"Chil0000.htm", "Chil0001.htm", "Chil0002.htm"})
             EXPECT_EQ(ReadBytes(dir / child), ReadBytes(expected + child)) << child;
+    }
+}
+
+TEST_F(SourcesRunTest, ANulAnEncodedSubjectHoldsIsAReplacementCharacterInTitleAndIndex) {
+    settings.MailMode = true;
+    settings.AutoSepCheck = true;
+    settings.FileName = dir / "nul.eml";
+    WriteBytes(settings.FileName, "Subject: =?UTF-8?B?YQBi?=\n\nbody\n");
+    for (PageEncoding page : {PageEncoding::ShiftJis, PageEncoding::Utf8}) {
+        SCOPED_TRACE(page == PageEncoding::Utf8 ? "UTF-8 pages" : "Shift_JIS pages");
+        settings.PageCode = page;
+        host.answers = {true};
+        ASSERT_EQ(RunThroughFiles().outcome, engine::RunOutcome::Succeeded);
+        const std::string shown = page == PageEncoding::Utf8 ? "a\uFFFDb" : "a&#65533;b";
+        for (const char* name : {"out.htm", "Chil0000.htm"}) {
+            const std::string bytes = ReadBytes(dir / name);
+            EXPECT_EQ(bytes.find('\0'), std::string::npos) << name;
+            EXPECT_NE(bytes.find(shown), std::string::npos) << name;
+        }
+        EXPECT_NE(ReadBytes(dir / "Chil0000.htm").find("<TITLE>" + shown), std::string::npos);
     }
 }
 

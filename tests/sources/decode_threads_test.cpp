@@ -1,7 +1,8 @@
 // Mail decoded on several threads: every page is what a run on one thread writes, byte for
 // byte, and a text that cannot be read to its end ends where it would on one thread.
 
-#include "engine/run_conversion.h"
+#include "archive/archive_layout.h"
+#include "engine/run/run_conversion.h"
 #include "settings/defaults.h"
 #include "sources/file_text_sources.h"
 #include "tests/sources/mail_reading.h"
@@ -113,6 +114,8 @@ std::string Convert(engine::ConversionSettings settings, unsigned threads, const
     FileTextSources texts;
     engine::RunEnvironment environment;
     environment.sources = &texts;
+    archive::ArchiveLayout mail;
+    environment.mail = &mail;
     environment.decodeThreads = threads;
     environment.localTime = [] {
         std::tm fixed{};

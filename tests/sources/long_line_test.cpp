@@ -1,9 +1,9 @@
 // A line longer than the reader's pieces is decoded in pieces: the page gets what decoding the
 // line whole gives, and memory holds the line once, in the page's encoding.
 
-#include "engine/cp932.h"
-#include "engine/page_encoding.h"
-#include "engine/utf8_text.h"
+#include "engine/texts/cp932.h"
+#include "engine/texts/page_encoding.h"
+#include "engine/texts/utf8_text.h"
 #include "sources/file_text_sources.h"
 #include "sources/text_decoder.h"
 #include "tests/sources/source_reading.h"
@@ -109,6 +109,36 @@ TEST(LongLines, ReadInPiecesAsTheyReadWhole) {
                 EXPECT_TRUE(lines[1] == expected) << "the long line differs";
                 EXPECT_EQ(lines[2], "after");
             }
+        }
+    }
+}
+
+TEST(LongLines, ALineCutIntoTwoPiecesAnywhereDecodesAsTheWhole) {
+    const struct {
+        const char* why;
+        Encoding encoding;
+        std::string line;
+    } cases[] = {
+        {"ISO-2022-JP: every designation, the four-byte ones too, and shifts", Encoding::Iso2022Jp,
+         "a\x1B$(D0!0\"\x1B$BF|K\\\x1B$(BF|\x1B(I6_\x1B(Bb\x0E" "1\x0F" "c\x1B$@$3\x1B(Jd"},
+        {"EUC-JP: two- and three-byte characters", Encoding::EucJp,
+         "a\xC6\xFC\x8F\xB0\xA1\x8E\xB1" "b"},
+        {"code page 932", Encoding::Cp932, "a\x93\xFA\x96\x7B\xB1\x81\x40" "b"},
+        {"UTF-8: two-, three- and four-byte characters", Encoding::Utf8, "a\xC3\xA9日😀b"},
+    };
+    for (const auto& c : cases) {
+        TextDecoder whole(Charset{c.encoding, {}});
+        std::string expected;
+        whole.Decode(c.line, expected);
+        for (std::size_t cut = 1; cut < c.line.size(); ++cut) {
+            SCOPED_TRACE(std::string(c.why) + ", cut after byte " + std::to_string(cut));
+            TextDecoder decoder(Charset{c.encoding, {}});
+            std::string decoded;
+            const std::string_view line = c.line;
+            const std::size_t unfinished = decoder.DecodePart(line.substr(0, cut), true, false, decoded);
+            ASSERT_LE(unfinished, cut);
+            EXPECT_EQ(decoder.DecodePart(line.substr(cut - unfinished), false, true, decoded), 0u);
+            EXPECT_EQ(decoded, expected);
         }
     }
 }

@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <sys/resource.h>
+#include <thread>
 
 namespace quorvane::sources {
 namespace {
@@ -44,7 +46,22 @@ std::string DeepMail(std::size_t levels) {
     return mail + "--b" + std::to_string(levels) + "\nContent-Type: text/plain\n\ndeep text\n";
 }
 
+// A mail with `count` base64 attachments of three header fields each, and its items.
+std::pair<std::string, Items> ManyAttachments(std::size_t count) {
+    std::string mail = "Subject: files\nContent-Type: multipart/mixed; boundary=b\n\n";
+    Items items = {"@message files |  | "};
+    for (std::size_t i = 1; i <= count; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".png";
+        mail += "--b\nContent-Type: image/png; name=\"" + name +
+                "\"\nContent-Disposition: attachment; filename=\"" + name +
+                "\"\nContent-Transfer-Encoding: base64\n\niVBORw==\n";
+        items.push_back("@attachment " + name + " (image/png, 4)");
+    }
+    return {mail + "--b--\n", items};
+}
+
 TEST(MailBounds, WhatIsLeftOutIsNoticed) {
+    const auto [attachments, attachmentItems] = ManyAttachments(9'000);
     const struct {
         const char* why;
         std::string mail;
@@ -70,6 +87,8 @@ TEST(MailBounds, WhatIsLeftOutIsNoticed) {
              Repeat("Subject: inner\nContent-Type: message/rfc822\n\n", 300) +
              "Subject: x\n\ntext\n",
          Items{}},
+        {"9,000 attachments: the header fields are bounded per part, so each keeps its name",
+         attachments, attachmentItems},
     };
     testing::TempFolder dir;
     for (const auto& c : cases) {
@@ -104,8 +123,11 @@ std::uint64_t Memory(std::string_view field) {
 }
 
 // Reads `path` as one mail text in a child process and gives how far its resident memory rose
-// above what it was when the reading started, in bytes, or why it could not.
-std::string PeakWhileReading(const std::string& path, std::uint64_t addressLimit) {
+// above what it was when the reading started, in bytes, or why it could not. With `threads`,
+// decoding on so many threads, the reader pausing `pause` at each message as a slow run would.
+std::string PeakWhileReading(const std::string& path, std::uint64_t addressLimit,
+                             unsigned threads = 1,
+                             std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
     return testing::RunInChildProcessFor([&]() -> std::string {
         const rlimit limit{addressLimit, addressLimit};
         if (::setrlimit(RLIMIT_AS, &limit) != 0)
@@ -115,13 +137,18 @@ std::string PeakWhileReading(const std::string& path, std::uint64_t addressLimit
         FileTextSources sources;
         int error = 0;
         std::size_t failed = 0;
-        auto source = sources.OpenMail({path}, MailOptions(), error, failed);
+        engine::TextOptions options = MailOptions();
+        options.decodeThreads = threads;
+        auto source = sources.OpenMail({path}, options, error, failed);
         if (!source)
             return "failed";
         std::string_view line;
         std::size_t longest = 0;
-        while (source->Next(line))
+        while (source->Next(line)) {
             longest = std::max(longest, line.size());
+            if (source->Item() == engine::TextItem::Message && pause.count() > 0)
+                std::this_thread::sleep_for(pause);
+        }
         if (source->Error() != 0)
             return "failed";
         return std::to_string(Memory("VmHWM:") - start);
@@ -160,6 +187,13 @@ TEST(MailBounds, MemoryStaysInProportionToTheLargestTextPart) {
         {"a million header fields",
          [] { return "Subject: fields\n" + Repeat("X-Field: 0123456\n", 1'000'000) + "\nbody\n"; },
          0},
+        {"10,000 parts, each header block as large as its own allowance",
+         [] {
+             const std::string field = "X-Field: " + std::string(245, 'f') + "\n";
+             return "Subject: parts\nContent-Type: multipart/mixed; boundary=b\n\n" +
+                    Repeat("--b\n" + Repeat(field, 8) + "\nx\n", 10'000) + "--b--\n";
+         },
+         0},
     };
     testing::TempFolder dir;
     for (const auto& c : cases) {
@@ -171,6 +205,45 @@ TEST(MailBounds, MemoryStaysInProportionToTheLargestTextPart) {
         ASSERT_TRUE(!peak.empty() && peak.find_first_not_of("0123456789") == std::string::npos)
             << "the reading ended in disorder: " << peak;
         EXPECT_LT(std::stoull(peak), 64 * kMiB + c.largestPart * 3 / 2) << c.why;
+    }
+}
+
+TEST(MailBounds, MessagesDecodedAheadOfASlowReaderAreBounded) {
+    // Messages decoded on eight threads while the reader lingers over each: more of them take
+    // no more memory, as no more than a bound in bytes and in messages wait decoded ahead of
+    // the reader, however far the threads could get.
+    constexpr std::uint64_t kMiB = 1024 * 1024;
+    const std::string line = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x96\x7B\x95\xB6\n";
+    const struct {
+        const char* why;
+        std::size_t messageSize;
+        std::size_t fewer;
+        std::size_t more;
+        std::chrono::milliseconds pause;
+        std::uint64_t marginMiB; // what the larger archive may take beyond the smaller
+    } cases[] = {
+        {"messages of 512 KiB: the bound in bytes", kMiB / 2, 32, 128,
+         std::chrono::milliseconds(10), 24},
+        {"messages of 32 KiB: the bound in messages", 32 * 1024, 128, 512,
+         std::chrono::milliseconds(4), 8},
+    };
+    testing::TempFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string message = "From a@example.jp Thu Mar 18 07:45:12 2010\nSubject: m\n"
+                                    "Content-Type: text/plain; charset=Shift_JIS\n\n" +
+                                    Repeat(line, c.messageSize / line.size()) + "\n";
+        std::uint64_t peaks[2] = {};
+        for (int more = 0; more < 2; ++more) {
+            const std::string path = dir / "archive.mbox";
+            testing::WriteBytes(path, Repeat(message, more ? c.more : c.fewer));
+            const std::string peak = PeakWhileReading(path, 2048 * kMiB, 8, c.pause);
+            ASSERT_TRUE(!peak.empty() && peak.find_first_not_of("0123456789") == std::string::npos)
+                << "the reading ended in disorder: " << peak;
+            peaks[more] = std::stoull(peak) / kMiB;
+        }
+        EXPECT_LE(peaks[1], peaks[0] + c.marginMiB)
+            << "MiB with " << c.more << " messages, against " << peaks[0] << " with " << c.fewer;
     }
 }
 

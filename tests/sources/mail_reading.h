@@ -2,7 +2,7 @@
 
 // Reading a mail text as the tests compare it: every item as one string.
 
-#include "engine/text_source.h"
+#include "engine/interfaces/text_source.h"
 
 #include <gtest/gtest.h>
 

@@ -120,6 +120,30 @@ TEST(Mail, MessagesGiveTheirItems) {
          std::string("Subject: nul\0rest\nFrom: a\0b <x@example.jp>\n\nbody\n", 48),
          {"@message nul\uFFFDrest | a\uFFFDb | ", "body"}},
 
+        {"a NUL an encoded word or a file name encodes reads as U+FFFD, the rest kept",
+         "Subject: =?UTF-8?B?YQBi?= =?UTF-8?Q?c=00d?=\n"
+         "Content-Type: multipart/mixed; boundary=b\n"
+         "\n"
+         "--b\n"
+         "Content-Type: application/octet-stream\n"
+         "Content-Disposition: attachment; filename*=UTF-8''a%00b.txt\n"
+         "\n"
+         "x\n"
+         "--b\n"
+         "Content-Type: application/octet-stream; name*=UTF-8''c%00d.txt\n"
+         "\n"
+         "y\n"
+         "--b\n"
+         "Content-Type: application/octet-stream\n"
+         "Content-Disposition: attachment; filename=\"e%00f.txt\"\n"
+         "\n"
+         "z\n"
+         "--b--\n",
+         {"@message a\uFFFDbc\uFFFDd |  | ",
+          "@attachment a\uFFFDb.txt (application/octet-stream, 1)",
+          "@attachment c\uFFFDd.txt (application/octet-stream, 1)",
+          "@attachment e%00f.txt (application/octet-stream, 1)"}},
+
         {"multipart/alternative gives its plain part",
          "Subject: alt\n"
          "Content-Type: multipart/alternative; boundary=\"b1\"\n"
@@ -150,6 +174,37 @@ TEST(Mail, MessagesGiveTheirItems) {
          "<p>HTML version</p>\n"
          "--b1--\n",
          {"@message alt |  | ", "HTML version"}},
+
+        {"a plain part of only full-width blanks beside an HTML part gives the HTML's text",
+         "Subject: alt\n"
+         "Content-Type: multipart/alternative; boundary=\"b1\"\n"
+         "\n"
+         "--b1\n"
+         "Content-Type: text/plain; charset=ISO-2022-JP\n"
+         "\n"
+         "\x1B$B!!!!\x1B(B\n"
+         " \x1B$B!!\x1B(B\n"
+         "--b1\n"
+         "Content-Type: text/html; charset=UTF-8\n"
+         "\n"
+         "<p>HTML version</p>\n"
+         "--b1--\n",
+         {"@message alt |  | ", "HTML version"}},
+
+        {"parameter names in any case",
+         "Subject: case\n"
+         "Content-Type: Multipart/Mixed; Boundary=\"b\"\n"
+         "\n"
+         "--b\n"
+         "Content-Type: text/plain; CHARSET=EUC-JP\n"
+         "\n"
+         "\xCB\xDC\xCA\xB8\n"
+         "--b\n"
+         "Content-Type: application/pdf; NAME=\"a.pdf\"\n"
+         "\n"
+         "x\n"
+         "--b--\n",
+         {"@message case |  | ", "本文", "@attachment a.pdf (application/pdf, 1)"}},
 
         // Decoded once, the text holds "&lt;b&gt;"; its "&" reach the page escaped, as every "&"
         // of a mail does (the subject's too), so that a browser shows those very characters.
@@ -527,6 +582,10 @@ TEST(Mail, DatesAreReadInTheirOwnZone) {
         {"Thu, 1 Jan 1970 00:00:00 +0900", "1970/01/01 00:00", true, -32400},
         {"18 Mar 10 15:21 +0900", "2010/03/18 15:21", true, 1268893260},
         {"thu, 18 mar 2010 15:21:00 +0900", "2010/03/18 15:21", true, 1268893260},
+        {"Mon, 1 Jan 0001 00:00:00 +0000", "0001/01/01 00:00", true, -62135596800},
+        {"1 Jan 0001 00:00:00 GMT", "0001/01/01 00:00", true, -62135596800},
+        {"Sat, 1 Jan 0000 00:00:00 +0000", "0000/01/01 00:00", true, -62167219200},
+        {"1 Jan 0000 00:00:00 GMT", "0000/01/01 00:00", true, -62167219200},
         {"someday soon", "someday soon", false, 0},
         {"=?UTF-8?B?5piO5pel?=", "明日", false, 0},
     };
@@ -659,6 +718,14 @@ TEST(Mail, CarrierEmojiBecomeUnicodeEmoji) {
         {"au, Shift_JIS", "a@ezweb.ne.jp", "Shift_JIS", "\xF6\x60", "☀"},
         {"au, ISO-2022-JP", "a@ezweb.ne.jp", "ISO-2022-JP", "\x1B$BxA\x1B(B", "☀"},
         {"au, UTF-8", "a@au.com", "UTF-8", "\uE488", "☀"},
+        // Code page 932's user area skips trail byte 0x7F: the codes on either side of it, for
+        // each lead byte that holds a carrier's emoji there.
+        {"docomo, UTF-8, on either side of trail byte 0x7F", "a@docomo.ne.jp", "UTF-8",
+         "\uE6DA\uE6DB", "\u21A9\U0001F191"},
+        {"au, UTF-8, on either side of trail byte 0x7F", "a@ezweb.ne.jp", "UTF-8",
+         "\uE272\uE273\uE32E\uE32F\uE4A6\uE4A7\uE562\uE563",
+         "\u2728\U0001F3BF\u2194\u2195\U0001F17F\U0001F68F\U0001F4BE\U0001F4C5"},
+        {"a carrier's domain in capitals", "TARO@EZWEB.NE.JP", "UTF-8", "\uE488", "☀"},
         {"SoftBank, Shift_JIS", "a@softbank.ne.jp", "Shift_JIS", "\xF9\x8B", "☀"},
         {"SoftBank, UTF-8", "a@i.softbank.jp", "UTF-8", "\uE04A", "☀"},
         {"a carrier code without a Unicode emoji stays", "a@docomo.ne.jp", "Shift_JIS", "\xF9\x4A",

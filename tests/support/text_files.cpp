@@ -1,7 +1,7 @@
 #include "tests/support/text_files.h"
 
-#include "engine/cp932.h"
-#include "engine/utf8_text.h"
+#include "engine/texts/cp932.h"
+#include "engine/texts/utf8_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The 実行 command: a real run into a temporary folder, with the window as its host.
 
-#include "engine/output_folder.h"
+#include "engine/files/output_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
 #include "tests/ui/support/window_fixture.h"

@@ -1,7 +1,7 @@
 // A run goes on a thread of its own: the window paints and answers meanwhile, and 中止, Escape,
 // the close box and 終了 stop it at its next line, leaving the pages as an interrupt does.
 
-#include "engine/output_folder.h"
+#include "engine/files/output_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
 #include "tests/ui/support/window_fixture.h"

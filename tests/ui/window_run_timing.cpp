@@ -7,7 +7,7 @@
 // converter three times in turn and prints the fastest time of each and their ratio.
 
 #include "bench/archive_generator.h"
-#include "engine/run_conversion.h"
+#include "engine/run/run_conversion.h"
 #include "settings/record_fields.h"
 #include "settings/settings_file.h"
 #include "sources/file_text_sources.h"
