@@ -84,12 +84,17 @@ timing = json.loads(subprocess.run(
 folder = os.path.join(utf8["folder"], "index-search")
 
 
-def loaded_bytes(names, kinds):
-    return sum(os.path.getsize(os.path.join(folder, n + ".js")) for n in names if n[0] in kinds)
-
-
 with open(os.path.join(folder, "meta.js"), encoding="utf-8") as f:
     meta = f.read()
+# The data files carry the number of the index.
+version = re.search(r"version:(\d+)", meta).group(1)
+
+
+def loaded_bytes(names, kinds):
+    return sum(os.path.getsize(os.path.join(folder, "%s-%s.js" % (n, version)))
+               for n in names if n[0] in kinds)
+
+
 text_starts = [int(n) for n in re.search(r"textStarts:\[([\d,]*)\]", meta).group(1).split(",")]
 rows_per_file = int(re.search(r"rowsPerFile:(\d+)", meta).group(1))
 

@@ -37,4 +37,13 @@ inline void AppendNumber(std::uint64_t value, std::string& out) {
     out.append(digits, n);
 }
 
+// The start of an index file's call to the search page's script: "QS.<call>(<number>,".
+inline void AppendFileStart(std::string& out, std::string_view call, std::uint64_t number) {
+    out += "QS.";
+    out += call;
+    out += '(';
+    out += std::to_string(number);
+    out += ',';
+}
+
 } // namespace quorvane::search

@@ -4,8 +4,9 @@
 #include "engine/pages/page_links.h"
 #include "engine/texts/cp932.h"
 #include "engine/texts/utf8_text.h"
+#include "search/encoded_runs.h"
 #include "search/js_text.h"
-#include "search/search_assets.h"
+#include "search/posting_runs.h"
 #include "search/search_page.h"
 #include "search/shown_characters.h"
 #include "search/text_folding.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -23,120 +23,11 @@ namespace {
 // A texts file is closed once its pages hold this many bytes, before packing: a query that
 // must confirm a page loads the whole file.
 constexpr std::size_t kTextsFileBytes = 48 * 1024;
-// Bucket files are made about this large: a query loads one for each pair it holds.
-constexpr std::uint64_t kBucketFileBytes = 96 * 1024;
-
 // What a posting list costs in memory besides its data: the hash node and its slot.
 constexpr std::size_t kPostingsOverhead = 72;
 
 // Separates the pages of a texts file.
 constexpr char16_t kTextsPageEnd = 0x0001;
-
-void AppendFile(std::string& out, std::string_view call, std::uint64_t number) {
-    out += "QS.";
-    out += call;
-    out += '(';
-    out += std::to_string(number);
-    out += ',';
-}
-
-struct Entry {
-    std::uint64_t key = 0;
-    std::uint32_t hash = 0;
-    std::uint32_t count = 0;
-    std::uint32_t first = 0;
-    std::uint32_t last = 0;
-    std::string data;
-};
-
-bool Before(const Entry& a, const Entry& b) {
-    return a.hash != b.hash ? a.hash < b.hash : a.key < b.key;
-}
-
-// The first page of a list, from its first gap, which counts from -1.
-std::uint32_t FirstPage(const std::string& data, std::size_t& length) {
-    std::uint64_t value = 0;
-    int shift = 0;
-    for (length = 0; length < data.size(); ++length) {
-        const auto digit = static_cast<std::uint64_t>(kNumberAlphabet.find(data[length]));
-        value |= (digit & 31) << shift;
-        shift += 5;
-        if (digit < 32) {
-            ++length;
-            break;
-        }
-    }
-    return static_cast<std::uint32_t>(value - 1);
-}
-
-// Appends `next`, whose pages all follow `into`'s, to `into`.
-void Join(Entry& into, const Entry& next) {
-    std::size_t length = 0;
-    const std::uint32_t first = FirstPage(next.data, length);
-    AppendNumber(first - into.last, into.data);
-    into.data.append(next.data, length);
-    into.count += next.count;
-    into.last = next.last;
-}
-
-// Reads back one run of sorted entries.
-class RunReader {
-public:
-    explicit RunReader(const engine::ScratchFile& file) : file_(file) {}
-    // Reads the next entry; false at the end or on an error (`error` set).
-    bool Next(Entry& entry, int& error) {
-        char header[28];
-        if (!Read(header, sizeof header, error))
-            return false;
-        std::uint32_t length;
-        std::memcpy(&entry.key, header, 8);
-        std::memcpy(&entry.hash, header + 8, 4);
-        std::memcpy(&entry.count, header + 12, 4);
-        std::memcpy(&entry.first, header + 16, 4);
-        std::memcpy(&entry.last, header + 20, 4);
-        std::memcpy(&length, header + 24, 4);
-        entry.data.resize(length);
-        return Read(entry.data.data(), length, error);
-    }
-
-private:
-    bool Read(char* to, std::size_t size, int& error) {
-        while (size > 0) {
-            if (pos_ == block_.size()) {
-                if (offset_ >= file_.Size())
-                    return false;
-                if ((error = file_.ReadAt(offset_, 1 << 20, block_)) != 0 || block_.empty())
-                    return false;
-                offset_ += block_.size();
-                pos_ = 0;
-            }
-            const std::size_t n = std::min(size, block_.size() - pos_);
-            std::memcpy(to, block_.data() + pos_, n);
-            pos_ += n;
-            to += n;
-            size -= n;
-        }
-        return true;
-    }
-
-    const engine::ScratchFile& file_;
-    std::uint64_t offset_ = 0;
-    std::vector<char> block_;
-    std::size_t pos_ = 0;
-};
-
-int WriteFile(engine::PageFiles& files, const std::string& path, std::string_view content,
-              std::string& failedPath) {
-    int error = 0;
-    std::unique_ptr<engine::PageOutput> output = files.Open(path, false, error);
-    if (output && (error = output->Write(content.data(), content.size())) == 0)
-        error = output->Publish();
-    if (error == 0 && !output)
-        error = EIO;
-    if (error != 0)
-        failedPath = path;
-    return error;
-}
 
 } // namespace
 
@@ -174,8 +65,10 @@ engine::PageAdditions SearchIndexBuilder::Additions(const std::string& mainPage)
 
 void SearchIndexBuilder::BeginPage(std::string_view) {
     inPage_ = true;
+    pieceHanded_ = false;
     inHand_.lines.clear();
     inHand_.lineEnds.clear();
+    inHand_.first = true;
 }
 
 void SearchIndexBuilder::AddText(std::string_view text) {
@@ -183,6 +76,8 @@ void SearchIndexBuilder::AddText(std::string_view text) {
         return;
     inHand_.lines += text;
     inHand_.lineEnds.push_back(inHand_.lines.size());
+    if (inHand_.lines.size() >= kPieceBytes)
+        Hand(false);
 }
 
 void SearchIndexBuilder::EndPage(const engine::ListedPage& row) {
@@ -190,15 +85,26 @@ void SearchIndexBuilder::EndPage(const engine::ListedPage& row) {
         return;
     inPage_ = false;
     inHand_.row = row;
+    Hand(true);
+}
+
+void SearchIndexBuilder::Hand(bool last) {
+    inHand_.last = last;
+    const std::size_t bytes = inHand_.lines.size();
     std::unique_lock<std::mutex> lock(mutex_);
     if (!worker_.joinable())
         worker_ = std::thread([this] { Work(); });
-    if (queue_.size() >= kPagesInFlight) {
+    const auto full = [this] {
+        return queue_.size() >= kPagesInFlight ||
+               (!queue_.empty() && queuedBytes_ >= kBytesInFlight);
+    };
+    if (full()) {
         runWaiting_ = true;
-        runWake_.wait(lock, [this] { return queue_.size() < kPagesInFlight; });
+        runWake_.wait(lock, [&full] { return !full(); });
         runWaiting_ = false;
     }
     queue_.push_back(std::move(inHand_));
+    queuedBytes_ += bytes;
     if (spares_.empty()) {
         inHand_ = QueuedPage();
     } else {
@@ -207,6 +113,9 @@ void SearchIndexBuilder::EndPage(const engine::ListedPage& row) {
         inHand_.lines.clear();
         inHand_.lineEnds.clear();
     }
+    inHand_.first = last;
+    inHand_.dropped = false;
+    pieceHanded_ = !last;
     const bool wake = workerWaiting_;
     lock.unlock();
     // The threads wake each other only when the other waits: a page a time, waking would cost
@@ -216,6 +125,12 @@ void SearchIndexBuilder::EndPage(const engine::ListedPage& row) {
 }
 
 void SearchIndexBuilder::DropPage() {
+    if (inPage_ && pieceHanded_) {
+        // The index holds part of the page already. A run drops a page only when it fails, and
+        // then writes no search; should it ask for one all the same, it learns that it cannot.
+        inHand_.dropped = true;
+        Hand(true);
+    }
     inPage_ = false;
 }
 
@@ -236,6 +151,7 @@ void SearchIndexBuilder::Work() {
         if (queue_.empty())
             return;
         batch.swap(queue_);
+        queuedBytes_ = 0;
         const bool wake = runWaiting_;
         lock.unlock();
         if (wake)
@@ -245,7 +161,7 @@ void SearchIndexBuilder::Work() {
                 break;
             // Nothing thrown may leave the builder's thread; the run learns of it from Finish.
             try {
-                AddPage(page);
+                AddPiece(page);
             } catch (const std::bad_alloc&) {
                 error_ = ENOMEM;
             } catch (...) {
@@ -314,66 +230,101 @@ void SearchIndexBuilder::AddGrams(std::uint32_t page) {
         error_ = SpillRun();
 }
 
+// The lists in hand in the order of runs and bucket files. Only their places are sorted, so
+// that the lists are not held twice at the peak of a run.
+std::vector<SearchIndexBuilder::ListPlace> SearchIndexBuilder::SortedLists() {
+    std::vector<ListPlace> places;
+    places.reserve(postings_.size());
+    for (auto& [key, list] : postings_)
+        places.push_back({GramHash(static_cast<char32_t>(key >> 21),
+                                   static_cast<char32_t>(key & 0x1FFFFF)),
+                          key, &list});
+    std::sort(places.begin(), places.end(), [](const ListPlace& a, const ListPlace& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.key < b.key;
+    });
+    return places;
+}
+
+// The list at `place` as an entry, its data moved out of the list.
+Entry SearchIndexBuilder::TakeEntry(const ListPlace& place) {
+    Entry e;
+    e.key = place.key;
+    e.hash = place.hash;
+    e.count = place.list->count;
+    e.last = place.list->last;
+    std::size_t length = 0;
+    e.first = FirstPage(place.list->data, length);
+    e.data = std::move(place.list->data);
+    return e;
+}
+
 int SearchIndexBuilder::SpillRun() {
-    std::vector<Entry> entries;
-    entries.reserve(postings_.size());
-    for (auto& [key, list] : postings_) {
-        Entry e;
-        e.key = key;
-        e.hash = GramHash(static_cast<char32_t>(key >> 21), static_cast<char32_t>(key & 0x1FFFFF));
-        e.count = list.count;
-        e.last = list.last;
-        std::size_t length = 0;
-        e.first = FirstPage(list.data, length);
-        e.data = std::move(list.data);
-        entries.push_back(std::move(e));
+    auto file = std::make_unique<engine::ScratchFile>();
+    int error = 0;
+    for (const ListPlace& place : SortedLists()) {
+        if (error == 0)
+            error = AppendEntry(*file, TakeEntry(place));
     }
     postings_.clear();
     std::fill(cache_.begin(), cache_.end(), CacheSlot());
     postingsBytes_ = 0;
-    std::sort(entries.begin(), entries.end(), Before);
-    auto file = std::make_unique<engine::ScratchFile>();
-    std::string header(28, '\0');
-    for (const Entry& e : entries) {
-        const auto length = static_cast<std::uint32_t>(e.data.size());
-        std::memcpy(header.data(), &e.key, 8);
-        std::memcpy(header.data() + 8, &e.hash, 4);
-        std::memcpy(header.data() + 12, &e.count, 4);
-        std::memcpy(header.data() + 16, &e.first, 4);
-        std::memcpy(header.data() + 20, &e.last, 4);
-        std::memcpy(header.data() + 24, &length, 4);
-        if (int error = file->Append(header))
-            return error;
-        if (int error = file->Append(e.data))
-            return error;
-    }
+    if (error != 0)
+        return error;
     runs_.push_back({std::move(file)});
     return 0;
 }
 
-void SearchIndexBuilder::AddPage(const QueuedPage& queued) {
+void SearchIndexBuilder::AddPiece(const QueuedPage& queued) {
+    if (queued.dropped) {
+        error_ = ECANCELED;
+        return;
+    }
+    const std::uint32_t page = pages_;
+    if (queued.first) {
+        foldedBefore_ = false;
+        breakPending_ = false;
+    }
     chars_.clear();
+    // The last folded character of the page's earlier pieces, for the pair it makes with the
+    // first of this one: it is added again with this piece, which the lists take once.
+    const char32_t before = folded_.empty() ? 0 : folded_.back();
     folded_.clear();
+    if (foldedBefore_)
+        folded_ += before;
     std::size_t start = 0;
     for (std::size_t end : queued.lineEnds) {
-        if (!chars_.empty())
+        if (!chars_.empty() || !queued.first)
             chars_ += '\n';
         const std::size_t from = chars_.size();
         AppendShownCharacters(std::string_view(queued.lines).substr(start, end - start),
                               encoding_, chars_);
-        AppendFolded(std::u32string_view(chars_).substr(from), folded_);
+        DropEncodedRuns(chars_, from);
         start = end;
+        // Empty lines between two that show something are a break no term crosses: a blank,
+        // as the search page's script reads them.
+        if (chars_.size() == from) {
+            breakPending_ = true;
+            continue;
+        }
+        if (breakPending_ && !folded_.empty())
+            folded_ += ' ';
+        breakPending_ = false;
+        AppendFolded(std::u32string_view(chars_).substr(from), folded_);
     }
-    const engine::ListedPage& row = queued.row;
-    const std::uint32_t page = pages_++;
+    foldedBefore_ = !folded_.empty();
     AddGrams(page);
-    AddRow(page, row);
-    AddToTexts(page);
+    AddToTexts(page, queued.first);
+    if (queued.last) {
+        ++pages_;
+        AddRow(page, queued.row);
+        if (textsChunkBytes_ >= kTextsFileBytes)
+            FlushTexts(false);
+    }
 }
 
 void SearchIndexBuilder::AddRow(std::uint32_t page, const engine::ListedPage& row) {
     if (rowsInChunk_ == 0)
-        AppendFile(rows_, "rows", page / kRowsPerFile), rows_ += '[';
+        AppendFileStart(rows_, "rows", page / kRowsPerFile), rows_ += '[';
     else
         rows_ += ',';
     AppendJsString(row.name, rows_);
@@ -389,12 +340,21 @@ void SearchIndexBuilder::AddRow(std::uint32_t page, const engine::ListedPage& ro
         FlushRows(false);
 }
 
-void SearchIndexBuilder::AddToTexts(std::uint32_t page) {
-    if (textsChunkPages_ == 0)
-        textChunkStarts_.push_back(page);
-    else
-        textsUnits_ += kTextsPageEnd;
-    ++textsChunkPages_;
+void SearchIndexBuilder::AddToTexts(std::uint32_t page, bool firstPiece) {
+    if (firstPiece) {
+        if (textsChunkPages_ == 0) {
+            textChunkStarts_.push_back(page);
+            textsFileStart_ = textFiles_.Size();
+            std::string start;
+            AppendFileStart(start, "texts", textChunkStarts_.size() - 1);
+            start += '"';
+            if (error_ == 0)
+                error_ = textFiles_.Append(start);
+        } else {
+            textsUnits_ += kTextsPageEnd;
+        }
+        ++textsChunkPages_;
+    }
     std::size_t at = textsUnits_.size();
     textsUnits_.resize(at + 2 * chars_.size());
     char16_t* put = textsUnits_.data();
@@ -411,8 +371,23 @@ void SearchIndexBuilder::AddToTexts(std::uint32_t page) {
     }
     textsUnits_.resize(at);
     textsChunkBytes_ += bytes;
-    if (textsChunkBytes_ >= kTextsFileBytes)
-        FlushTexts(false);
+    if (textsUnits_.size() >= UnitPacker::kWindow)
+        WriteTextsOut(false);
+}
+
+// Hands the units in hand to the packer, and what it packed, as the texts file's string, to
+// the file in textFiles_.
+void SearchIndexBuilder::WriteTextsOut(bool all) {
+    packer_.Add(textsUnits_, packed_);
+    textsUnits_.clear();
+    if (all)
+        packer_.Finish(packed_);
+    escaped_.clear();
+    AppendJsString(packed_, escaped_);
+    packed_.clear();
+    // Without the quotes it is given: the file's string is written in pieces.
+    if (error_ == 0)
+        error_ = textFiles_.Append(std::string_view(escaped_).substr(1, escaped_.size() - 2));
 }
 
 void SearchIndexBuilder::FlushRows(bool) {
@@ -421,7 +396,7 @@ void SearchIndexBuilder::FlushRows(bool) {
     rows_ += "]);\n";
     const std::uint32_t number = (pages_ - 1) / kRowsPerFile;
     if (error_ == 0)
-        error_ = Store("r" + std::to_string(number) + ".js", rows_);
+        error_ = Store("r" + std::to_string(number), rows_);
     rows_.clear();
     rowsInChunk_ = 0;
 }
@@ -430,172 +405,18 @@ void SearchIndexBuilder::FlushTexts(bool) {
     if (textsChunkPages_ == 0)
         return;
     const std::size_t number = textChunkStarts_.size() - 1;
-    std::string file;
-    AppendFile(file, "texts", number);
-    AppendJsString(PackUnits(textsUnits_), file);
-    file += ");\n";
+    WriteTextsOut(true);
     if (error_ == 0)
-        error_ = Store("t" + std::to_string(number) + ".js", file);
-    textsUnits_.clear();
+        error_ = textFiles_.Append("\");\n");
+    storedFiles_.push_back({"t" + std::to_string(number), &textFiles_, textsFileStart_,
+                            textFiles_.Size() - textsFileStart_});
     textsChunkPages_ = 0;
     textsChunkBytes_ = 0;
 }
 
 int SearchIndexBuilder::Store(std::string name, const std::string& content) {
-    storedFiles_.push_back({std::move(name), stored_.Size(), content.size()});
+    storedFiles_.push_back({std::move(name), &stored_, stored_.Size(), content.size()});
     return stored_.Append(content);
-}
-
-int SearchIndexBuilder::WriteBuckets(engine::PageFiles& files, const std::string& folder,
-                                     std::string& failedPath, std::uint32_t& bucketBits) {
-    const std::uint64_t total = totalPostingBytes_ + totalKeys_ * 8;
-    bucketBits = 0;
-    while (bucketBits < 16 && (total >> bucketBits) > kBucketFileBytes)
-        ++bucketBits;
-    const auto fileOf = [bucketBits](std::uint32_t hash) {
-        return bucketBits == 0 ? 0u : hash >> (32 - bucketBits);
-    };
-
-    std::string content;
-    std::uint32_t current = 0;
-    bool open = false;
-    auto flushUpTo = [&](std::uint32_t file) -> int {
-        // Every bucket file is written, an empty one too, so that none is left from a run
-        // before.
-        for (;;) {
-            if (!open) {
-                content.clear();
-                AppendFile(content, "bucket", current);
-                content += '"';
-                open = true;
-            }
-            if (current == file)
-                return 0;
-            content += "\");\n";
-            if (int error = WriteFile(files, folder + "/b" + std::to_string(current) + ".js",
-                                      content, failedPath))
-                return error;
-            open = false;
-            ++current;
-        }
-    };
-    auto add = [&](const Entry& e) -> int {
-        if (int error = flushUpTo(fileOf(e.hash)))
-            return error;
-        AppendNumber(static_cast<std::uint64_t>(e.key >> 21), content);
-        AppendNumber(static_cast<std::uint64_t>(e.key & 0x1FFFFF), content);
-        AppendNumber(e.count, content);
-        AppendNumber(e.data.size(), content);
-        content += e.data;
-        return 0;
-    };
-
-    if (runs_.empty()) {
-        std::vector<Entry> entries;
-        entries.reserve(postings_.size());
-        for (auto& [key, list] : postings_) {
-            Entry e;
-            e.key = key;
-            e.hash =
-                GramHash(static_cast<char32_t>(key >> 21), static_cast<char32_t>(key & 0x1FFFFF));
-            e.count = list.count;
-            e.data = std::move(list.data);
-            entries.push_back(std::move(e));
-        }
-        postings_.clear();
-        std::sort(entries.begin(), entries.end(), Before);
-        for (const Entry& e : entries)
-            if (int error = add(e))
-                return error;
-    } else {
-        if (!postings_.empty())
-            if (int error = SpillRun())
-                return error;
-        std::vector<RunReader> readers;
-        std::vector<Entry> heads(runs_.size());
-        std::vector<bool> live(runs_.size());
-        int error = 0;
-        for (const Run& run : runs_)
-            readers.emplace_back(*run.file);
-        for (std::size_t i = 0; i < readers.size(); ++i)
-            live[i] = readers[i].Next(heads[i], error);
-        if (error != 0)
-            return error;
-        for (;;) {
-            std::size_t best = readers.size();
-            for (std::size_t i = 0; i < readers.size(); ++i)
-                if (live[i] && (best == readers.size() || Before(heads[i], heads[best])))
-                    best = i;
-            if (best == readers.size())
-                break;
-            // Runs hold pages in order, so the same key in a later run follows.
-            Entry merged = std::move(heads[best]);
-            live[best] = readers[best].Next(heads[best], error);
-            for (std::size_t i = best + 1; i < readers.size(); ++i) {
-                if (live[i] && heads[i].key == merged.key) {
-                    Join(merged, heads[i]);
-                    live[i] = readers[i].Next(heads[i], error);
-                }
-            }
-            if (error != 0)
-                return error;
-            if (int failed = add(merged))
-                return failed;
-        }
-    }
-    if (int error = flushUpTo(1u << bucketBits))
-        return error;
-    return 0;
-}
-
-int SearchIndexBuilder::Finish(engine::PageFiles& files, const std::string& mainPage,
-                               std::string& failedPath) {
-    if (pageName_.empty())
-        Additions(mainPage);
-    StopWorker();
-    FlushRows(true);
-    FlushTexts(true);
-    if (error_ != 0) {
-        failedPath = mainPage;
-        return error_;
-    }
-    const std::string searchPage = engine::PageBeside(mainPage, pageName_);
-    const std::string folder = engine::PageBeside(mainPage, folderName_);
-    if (int error = files.MakeFolder(folder)) {
-        failedPath = folder;
-        return error;
-    }
-    for (const auto& [name, content] : SearchAssets())
-        if (int error = WriteFile(files, folder + "/" + std::string(name), content, failedPath))
-            return error;
-
-    std::vector<char> block;
-    for (const StoredFile& stored : storedFiles_) {
-        if (int error = stored_.ReadAt(stored.offset, stored.size, block)) {
-            failedPath = folder + "/" + stored.name;
-            return error;
-        }
-        if (int error = WriteFile(files, folder + "/" + stored.name,
-                                  std::string_view(block.data(), block.size()), failedPath))
-            return error;
-    }
-    std::uint32_t bucketBits = 0;
-    if (int error = WriteBuckets(files, folder, failedPath, bucketBits))
-        return error;
-
-    std::string meta = "QS.meta({pages:" + std::to_string(pages_) +
-                       ",bucketBits:" + std::to_string(bucketBits) +
-                       ",rowsPerFile:" + std::to_string(kRowsPerFile) + ",textStarts:[";
-    for (std::size_t i = 0; i < textChunkStarts_.size(); ++i) {
-        if (i > 0)
-            meta += ',';
-        meta += std::to_string(textChunkStarts_[i]);
-    }
-    meta += "]});\n";
-    if (int error = WriteFile(files, folder + "/meta.js", meta, failedPath))
-        return error;
-    return WriteFile(files, searchPage,
-                     SearchPageHtml(engine::NameOf(mainPage), folderName_, texts_), failedPath);
 }
 
 } // namespace quorvane::search

@@ -4,6 +4,8 @@
 #include "engine/interfaces/conversion_settings.h"
 #include "engine/interfaces/page_text_listener.h"
 #include "engine/texts/page_encoding.h"
+#include "search/posting_runs.h"
+#include "search/text_packing.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -32,8 +34,11 @@ struct SearchPageTexts {
 // characters of a page's folded text (see text_folding.h), the pages that hold it; the pages'
 // rows; and their texts, to confirm longer terms and to show where they stand.
 //
-// The run's thread only hands each page's lines over; a thread of the builder's own folds them
-// and adds them to the index, so that on a machine with a second core the run hardly waits.
+// The run's thread only hands each page's lines over, a piece of about a mebibyte at a time; a
+// thread of the builder's own folds them and adds them to the index, so that on a machine with
+// a second core the run hardly waits. What waits between the threads is bounded in bytes, and a
+// page is added a piece at a time, its text packed as it comes: the memory a page takes is a
+// constant and its longest line, however long the page.
 // Postings are kept in memory until they pass `memoryBudget` bytes, then set aside in a sorted
 // run in a temporary file; the runs are merged when the index is written, so memory stays flat
 // in the number of pages.
@@ -65,33 +70,49 @@ public:
 
 private:
     struct StoredFile {
-        std::string name; // in the folder
+        std::string name; // in the folder, without the index's number and ".js"
+        const engine::ScratchFile* in;
         std::uint64_t offset;
         std::uint64_t size;
     };
 
-    // A page handed to the builder's thread: its lines as told, in the pages' encoding.
+    // A piece of a page handed to the builder's thread: lines as told, in the pages' encoding.
     struct QueuedPage {
         std::string lines;
         std::vector<std::size_t> lineEnds;
-        engine::ListedPage row;
+        engine::ListedPage row; // when `last`
+        bool first = true;      // the page's first piece
+        bool last = true;       // the page's last piece
+        bool dropped = false;   // the page's earlier pieces were handed over for nothing
     };
-    // Pages waiting for the builder's thread, at most, besides those it is adding: the run
-    // waits beyond.
+    // Pieces waiting for the builder's thread, at most, besides those it is adding, and the
+    // bytes of lines they may hold together: the run waits beyond.
     static constexpr std::size_t kPagesInFlight = 32;
-    // A page's buffers are used again for a later page up to this size.
+    static constexpr std::size_t kBytesInFlight = 4u << 20;
+    // A page's lines are handed over once they pass this size, before the page ends.
+    static constexpr std::size_t kPieceBytes = 1u << 20;
+    // A piece's buffers are used again for a later page up to this size.
     static constexpr std::size_t kLargestSpare = 256u << 10;
 
+    void Hand(bool last);
     void Work();
     void StopWorker();
-    void AddPage(const QueuedPage& page);
+    void AddPiece(const QueuedPage& piece);
     void AddRow(std::uint32_t page, const engine::ListedPage& row);
-    void AddToTexts(std::uint32_t page);
+    void AddToTexts(std::uint32_t page, bool firstPiece);
+    void WriteTextsOut(bool all);
     void AddGrams(std::uint32_t page);
     void AddGram(std::uint64_t key, std::uint32_t page);
     void FlushRows(bool last);
     void FlushTexts(bool last);
     int Store(std::string name, const std::string& content);
+    struct ListPlace {
+        std::uint32_t hash;
+        std::uint64_t key;
+        Postings* list;
+    };
+    std::vector<ListPlace> SortedLists();
+    static Entry TakeEntry(const ListPlace& place);
     int SpillRun();
     int WriteBuckets(engine::PageFiles& files, const std::string& folder, std::string& failedPath,
                      std::uint32_t& bucketBits);
@@ -105,19 +126,23 @@ private:
     // The run's thread.
     bool inPage_ = false;
     QueuedPage inHand_;
+    bool pieceHanded_ = false; // of the page in hand
     // Between the threads.
     std::mutex mutex_;
     std::condition_variable workerWake_;
     std::condition_variable runWake_;
     std::deque<QueuedPage> queue_;
+    std::size_t queuedBytes_ = 0;
     std::vector<QueuedPage> spares_;
     bool workerWaiting_ = false;
     bool runWaiting_ = false;
     bool finishing_ = false;
     std::thread worker_;
     // The builder's thread, and Finish after it has ended.
-    std::u32string chars_;  // the page in hand's text as shown, lines joined by LF
-    std::u32string folded_; // and folded
+    std::u32string chars_;  // the piece in hand's text as shown, lines joined by LF
+    std::u32string folded_; // and folded, after the last folded character of the page before it
+    bool foldedBefore_ = false; // the page's earlier pieces left a folded character
+    bool breakPending_ = false; // empty lines since the last that showed something
     std::u32string fieldChars_; // scratch for the rows' fields
     std::string field_;
     struct CacheSlot {
@@ -142,12 +167,18 @@ private:
 
     std::string rows_; // the rows of the rows file in hand
     std::uint32_t rowsInChunk_ = 0;
-    std::u16string textsUnits_; // the pages of the texts file in hand, as PackUnits takes them
+    std::u16string textsUnits_; // units of the texts file in hand for the packer, pages apart by U+0001
+    UnitPacker packer_;
+    std::string packed_;        // what the packer gave, not yet in textFiles_
+    std::string escaped_;
     std::uint32_t textsChunkPages_ = 0;
     std::size_t textsChunkBytes_ = 0; // their size in UTF-8
     std::vector<std::uint32_t> textChunkStarts_; // the first page of each texts file
-    engine::ScratchFile stored_;                 // finished rows and texts files
+    engine::ScratchFile stored_;                 // finished rows files
+    engine::ScratchFile textFiles_;              // texts files, the one in hand last
+    std::uint64_t textsFileStart_ = 0;           // where the one in hand starts in textFiles_
     std::vector<StoredFile> storedFiles_;
+    std::uint32_t version_ = 0; // of the index written, once Finish writes it
     int error_ = 0;
 };
 

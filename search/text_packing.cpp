@@ -131,32 +131,62 @@ std::string PackTexts(const std::vector<std::string>& pages) {
 }
 
 std::string PackUnits(std::u16string_view units) {
-    const std::size_t n = units.size();
     std::string out;
-    out.reserve(n + n / 2);
-    thread_local std::vector<std::int32_t> head;
-    thread_local std::vector<std::int32_t> previous;
-    head.assign(std::size_t(1) << 15, -1);
-    previous.resize(n);
+    out.reserve(units.size() + units.size() / 2);
+    UnitPacker packer;
+    packer.Add(units, out);
+    packer.Finish(out);
+    return out;
+}
+
+UnitPacker::UnitPacker() : head_(std::size_t(1) << 15, -1), previous_(kRing) {}
+
+void UnitPacker::Add(std::u16string_view units, std::string& out) {
+    // In slices, so that what is held never passes three windows.
+    while (!units.empty()) {
+        const std::size_t slice = std::min(units.size(), kWindow);
+        units_.append(units.data(), slice);
+        units.remove_prefix(slice);
+        if (units_.size() > 2 * kWindow)
+            Pack(false, out);
+    }
+}
+
+void UnitPacker::Finish(std::string& out) {
+    Pack(true, out);
+    units_.clear();
+    base_ = next_ = literal_ = 0;
+    std::fill(head_.begin(), head_.end(), -1);
+}
+
+void UnitPacker::Pack(bool last, std::string& out) {
+    const std::u16string_view units = units_;
+    const std::int64_t base = base_;
+    const std::size_t n = units.size();
+    // Before the end, only the units whose longest repeat is all there are decided, so that
+    // they are decided as they would be with the whole stream in hand.
+    const std::size_t until = last ? n : n - kLongestRepeat - 3;
     auto insert = [&](std::size_t i) {
         if (i + 2 >= n)
             return;
-        std::int32_t& slot = head[HashAt(units, i)];
-        previous[i] = slot;
-        slot = static_cast<std::int32_t>(i);
+        std::int64_t& slot = head_[HashAt(units, i)];
+        previous_[static_cast<std::size_t>(base + static_cast<std::int64_t>(i)) & (kRing - 1)] =
+            slot;
+        slot = base + static_cast<std::int64_t>(i);
     };
-    std::size_t literal = 0;
-    std::size_t i = 0;
-    while (i < n) {
+    std::size_t literal = static_cast<std::size_t>(literal_ - base);
+    std::size_t i = static_cast<std::size_t>(next_ - base);
+    while (i < until) {
         // The longest earlier run of the units here, and the nearest of the longest.
         std::size_t bestLength = 0;
         std::size_t bestDistance = 0;
         if (i + 2 < n && !IsLow(units[i])) {
             const std::size_t limit = std::min(n - i, kLongestRepeat);
             int chain = 0;
-            for (std::int32_t j = head[HashAt(units, i)]; j >= 0 && chain < kChainLimit;
-                 j = previous[static_cast<std::size_t>(j)], ++chain) {
-                const auto from = static_cast<std::size_t>(j);
+            // Units before the window are gone: a chain ends there.
+            for (std::int64_t j = head_[HashAt(units, i)]; j >= base && chain < kChainLimit;
+                 j = previous_[static_cast<std::size_t>(j) & (kRing - 1)], ++chain) {
+                const auto from = static_cast<std::size_t>(j - base);
                 if (bestLength > 0 &&
                     (bestLength >= limit || units[from + bestLength] != units[i + bestLength]))
                     continue;
@@ -190,8 +220,22 @@ std::string PackUnits(std::u16string_view units) {
         i += bestLength;
         literal = i;
     }
-    AppendUnits(units, literal, n, out);
-    return out;
+    // The literal units decided are written, but never half a pair.
+    std::size_t written = last ? n : i;
+    if (written > literal && IsHigh(units[written - 1]))
+        --written;
+    if (written > literal) {
+        AppendUnits(units, literal, written, out);
+        literal = written;
+    }
+    next_ = base + static_cast<std::int64_t>(i);
+    literal_ = base + static_cast<std::int64_t>(literal);
+    // A window of units before the next undecided one is kept for repeats to reach back into.
+    if (!last && literal > kWindow) {
+        const std::size_t drop = literal - kWindow;
+        units_.erase(0, drop);
+        base_ += static_cast<std::int64_t>(drop);
+    }
 }
 
 bool UnpackTexts(std::string_view packed, std::vector<std::string>& pages) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,32 @@ namespace quorvane::search {
 
 // The same for pages given as one stream of UTF-16 code units, separated by U+0001.
 [[nodiscard]] std::string PackUnits(std::u16string_view units);
+
+// Packs one stream of units handed over in pieces, as PackUnits packs it whole, appending to
+// `out` what is decided as it goes: a repeat reaches back at most kWindow units, so what it holds
+// stays within a few windows however long the stream. A stream of at most two windows packs
+// exactly as PackUnits packs it.
+class UnitPacker {
+public:
+    static constexpr std::size_t kWindow = std::size_t(1) << 18;
+
+    UnitPacker();
+    // Adds `units` to the stream.
+    void Add(std::u16string_view units, std::string& out);
+    // Ends the stream; the packer is then ready for another.
+    void Finish(std::string& out);
+
+private:
+    void Pack(bool last, std::string& out);
+
+    static constexpr std::size_t kRing = std::size_t(1) << 20; // above three windows
+    std::u16string units_;      // the stream's units from base_ on
+    std::int64_t base_ = 0;
+    std::int64_t next_ = 0;     // the first unit not yet decided
+    std::int64_t literal_ = 0;  // the first unit not yet written
+    std::vector<std::int64_t> head_;     // the last place of each hash, or -1
+    std::vector<std::int64_t> previous_; // the place before with the same hash, by place
+};
 
 // Unpacks what PackTexts made. Returns false when `packed` is damaged.
 [[nodiscard]] bool UnpackTexts(std::string_view packed, std::vector<std::string>& pages);

@@ -142,11 +142,13 @@ ConvertedText ConvertText(RunContext& run, const std::string& path, const std::s
         run.host.SetLineProgress(++progress, maximum);
         if (line.empty()) {
             run.page.EndLine();
+            NoteBlankLine(run);
             continue;
         }
         std::size_t blanks = CountLeadingBlanks(line);
         if (blanks == line.size()) {
             run.page.WriteLine(line);
+            NoteBlankLine(run);
             continue;
         }
         std::string_view body = line.substr(blanks);
@@ -185,6 +187,7 @@ void ConvertMessageLine(RunContext& run, std::string_view line, std::string_view
     if (blanks == line.size()) {
         page.Write(quote);
         page.WriteLine(line);
+        NoteBlankLine(run);
         return;
     }
     ConvertLine(run, line, line.substr(blanks), [&page, quote] { page.Write(quote); });

@@ -42,6 +42,11 @@ void NoteTextLine(RunContext& run, std::string_view line) {
     run.pageTexts->AddText(line);
 }
 
+void NoteBlankLine(RunContext& run) {
+    if (run.listedPageInHand)
+        run.pageTexts->AddText(std::string_view());
+}
+
 void NoteShownLine(RunContext& run, std::initializer_list<std::string_view> parts) {
     if (!run.listedPageInHand)
         return;

@@ -30,6 +30,10 @@ void DropListedPage(RunContext& run);
 // as shown.
 void NoteTextLine(RunContext& run, std::string_view line);
 
+// A line of the current page that is empty or holds only blanks: told as an empty line, a break
+// that no term crosses. It alone does not make the page one that shows text.
+void NoteBlankLine(RunContext& run);
+
 // A line a reader sees on the current page that the run wrote itself rather than through the
 // line loop: a message's header line, an attachment line, a notice. Its text is `parts` one
 // after another, in the pages' encoding, not escaped ("From", ": ", "山田 太郎"). Every such

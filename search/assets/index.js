@@ -142,7 +142,15 @@
     QS.rows = function (n, rows) { received("r" + n, rows, rows); };
     QS.texts = function (n, packed) { received("t" + n, unpackTexts(packed), [packed]); };
 
-    // Loads the file `name` (without ".js"); the promise gives what it handed over.
+    // The file of `name` ("b3"): data files carry the number of the index that meta.js names,
+    // so that a run stopped while it wrote a new index leaves the page reading the old one whole.
+    function fileName(name) {
+        var version = index.meta && index.meta.version;
+        return version ? name + "-" + version + ".js" : name + ".js";
+    }
+
+    // Loads the file `name` (without its number and ".js"); the promise gives what it handed
+    // over.
     function load(name) {
         if (index.files.has(name))
             return Promise.resolve(index.files.get(name));
@@ -151,7 +159,7 @@
             return waiting;
         waiting = new Promise(function (resolve, reject) {
             var script = document.createElement("script");
-            script.src = folder + name + ".js";
+            script.src = folder + fileName(name);
             script.onload = function () {
                 index.waiting.delete(name);
                 script.remove();
@@ -258,6 +266,7 @@
     }
 
     QS.load = load;
+    QS.fileName = fileName;
     QS.gramLists = gramLists;
     QS.decodeList = decodeList;
     QS.textsFileOf = textsFileOf;

@@ -83,14 +83,41 @@
         return out;
     }
 
+    // The bytes of the files loaded since the `first`th.
+    function bytesSince(first) {
+        var bytes = 0;
+        for (var name of QS.index.loaded.slice(first))
+            bytes += QS.index.bytes.get(name) || 0;
+        return bytes;
+    }
+
     // The candidate pages of `terms`, ascending, and whether each must still be confirmed in
     // its text: a pair's list is exact for a term of one or two characters, but a longer term
-    // needs its pairs side by side, which only the text tells.
-    function candidates(terms) {
-        var grams = [];
-        for (var term of terms)
-            grams = grams.concat(gramsOf(term));
-        return QS.gramLists(grams).then(function (lists) {
+    // needs its pairs side by side, which only the text tells. So a longer term's pairs after
+    // its first are loaded only while their lists take less than half the budget, unless `all`:
+    // a long pasted line, or a term whose pairs nearly every page holds, would otherwise spend
+    // the budget on lists before a text is confirmed. Fewer lists give more candidates, which
+    // confirming sorts out.
+    function candidates(terms, all) {
+        var first = QS.index.loaded.length;
+        var needed = [];
+        var more = [];
+        for (var term of terms) {
+            var grams = gramsOf(term);
+            needed.push(grams[0]);
+            more = more.concat(grams.slice(1));
+        }
+        function loadMore(lists, k) {
+            if (k >= more.length || lists.some(function (l) { return l === null; }) ||
+                (!all && bytesSince(first) >= BUDGET_BYTES / 2))
+                return lists;
+            return QS.gramLists(more.slice(k, k + 2)).then(function (next) {
+                return loadMore(lists.concat(next), k + 2);
+            });
+        }
+        return QS.gramLists(needed).then(function (lists) {
+            return loadMore(lists, 0);
+        }).then(function (lists) {
             if (lists.some(function (l) { return l === null; }))
                 return { pages: [], confirm: false };
             lists.sort(function (a, b) { return a.count - b.count; });
@@ -102,8 +129,11 @@
         });
     }
 
+    // Whether the folded `text` holds every term. Lines join without a break, so that a word
+    // wrapped in the middle still matches, but empty lines between two that show something
+    // are a blank, as the program indexes them.
     function holdsAll(text, terms) {
-        var folded = QS.fold(text.replace(/\n/g, ""));
+        var folded = QS.fold(text.replace(/([^\n])\n\n+(?=[^\n])/g, "$1 ").replace(/\n/g, ""));
         return terms.every(function (t) { return folded.indexOf(t) >= 0; });
     }
 
@@ -152,7 +182,38 @@
         parent.appendChild(document.createTextNode(text.slice(at, to)));
     }
 
-    // About 100 characters around the first hit, the hits marked; line breaks show as blanks.
+    // Where the body of `text` starts: after the lines at its top that are labelled fields
+    // ("Subject: ...") of a message, whose subject, sender and date the row shows already.
+    function bodyStart(text) {
+        var at = 0;
+        while (at < text.length) {
+            var end = text.indexOf("\n", at);
+            if (end < 0)
+                end = text.length;
+            if (!/^[^\s:\uff1a]{1,30}[:\uff1a]( |$)/.test(text.slice(at, end)))
+                return at;
+            at = end + 1;
+        }
+        return at;
+    }
+
+    // Where a snippet of `text` whose hit stands at `hit` starts: at the start of the hit's
+    // line (a label, as "Subject:", starts one) when that is near enough, else after the first
+    // blank that is, so that no word is cut, else at a character near the hit.
+    function snippetStart(text, hit) {
+        var from = Math.max(0, hit - SNIPPET_BEFORE);
+        var line = text.lastIndexOf("\n", hit - 1) + 1;
+        if (line >= from)
+            return line;
+        var blank = text.slice(from, hit).search(/[ \t\u3000]/);
+        if (blank >= 0)
+            return from + blank + 1;
+        var unit = text.charCodeAt(from);
+        return unit >= 0xdc00 && unit <= 0xdfff ? from + 1 : from;
+    }
+
+    // About 100 characters around a hit, the hits marked; line breaks show as blanks. The first
+    // hit in the body is shown where there is one, the first hit otherwise.
     function snippet(text, terms) {
         var shown = text.replace(/\n/g, " ");
         var mapped = QS.fold(text, true);
@@ -163,8 +224,15 @@
             p.textContent = shown.slice(0, SNIPPET_LENGTH);
             return p;
         }
+        var body = bodyStart(text);
         var first = mapped.from[hits[0][0]];
-        var from = Math.max(0, first - SNIPPET_BEFORE);
+        for (var hit of hits) {
+            if (mapped.from[hit[0]] >= body) {
+                first = mapped.from[hit[0]];
+                break;
+            }
+        }
+        var from = snippetStart(text, first);
         var to = Math.min(shown.length, from + SNIPPET_LENGTH);
         if (from > 0)
             p.appendChild(document.createTextNode("…"));
@@ -279,7 +347,7 @@
         }
         setStatus("探しています…", "busy");
         var first = QS.index.loaded.length;
-        return candidates(terms).then(function (c) {
+        return candidates(terms, all).then(function (c) {
             if (number !== searchNumber)
                 return;
             if (!c.confirm) {

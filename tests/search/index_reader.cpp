@@ -35,9 +35,25 @@ std::uint64_t ReadNumber(const std::string& data, std::size_t& pos) {
     }
 }
 
+// The lines of `text` joined as the index reads them: empty lines between two that show
+// something are a blank.
 std::string Joined(const std::string& text) {
-    std::string joined = text;
-    joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
+    std::string joined;
+    bool emptyLine = false;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end == start) {
+            emptyLine = true;
+        } else {
+            if (emptyLine && !joined.empty())
+                joined += ' ';
+            emptyLine = false;
+            joined.append(text, start, end - start);
+        }
+        start = end + 1;
+    }
     return joined;
 }
 
@@ -84,15 +100,18 @@ IndexReader::IndexReader(const std::filesystem::path& folder) {
         return;
     }
     pages_ = static_cast<std::uint32_t>(std::stoul(m[1]));
+    std::smatch v;
+    const std::string version =
+        std::regex_search(meta, v, std::regex("version:(\\d+)")) ? "-" + v[1].str() : "";
     bucketBits_ = static_cast<std::uint32_t>(std::stoul(m[2]));
     for (std::uint32_t r = 0; r * search::kRowsPerFile < pages_; ++r) {
         std::vector<std::string> fields =
-            JsStrings(ReadAll(folder / ("r" + std::to_string(r) + ".js")));
+            JsStrings(ReadAll(folder / ("r" + std::to_string(r) + version + ".js")));
         for (std::size_t k = 0; k + 3 < fields.size(); k += 4)
             rows_.push_back({fields[k], fields[k + 1], fields[k + 2], fields[k + 3]});
     }
     for (std::uint32_t t = 0; texts_.size() < pages_; ++t) {
-        const auto path = folder / ("t" + std::to_string(t) + ".js");
+        const auto path = folder / ("t" + std::to_string(t) + version + ".js");
         if (!std::filesystem::exists(path))
             break;
         std::vector<std::string> packed = JsStrings(ReadAll(path));
@@ -105,7 +124,7 @@ IndexReader::IndexReader(const std::filesystem::path& folder) {
     EXPECT_EQ(rows_.size(), pages_);
     EXPECT_EQ(texts_.size(), pages_);
     for (std::uint32_t b = 0; b < (1u << bucketBits_); ++b) {
-        const std::string file = ReadAll(folder / ("b" + std::to_string(b) + ".js"));
+        const std::string file = ReadAll(folder / ("b" + std::to_string(b) + version + ".js"));
         bucketSizes_.push_back(file.size());
         const std::vector<std::string> strings = JsStrings(file);
         if (strings.size() != 1) {

@@ -1,5 +1,8 @@
+#include "engine/files/output_folder.h"
+#include "engine/files/page_paths.h"
 #include "engine/interfaces/run_environment.h"
 #include "engine/texts/cp932.h"
+#include "search/encoded_runs.h"
 #include "search/js_text.h"
 #include "search/search_index.h"
 #include "search/shown_characters.h"
@@ -7,6 +10,7 @@
 #include "search/text_packing.h"
 #include "tests/search/index_reader.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +138,35 @@ TEST(TextPacking, RepeatsComeBackAsTheyWere) {
     EXPECT_LT(search::PackTexts(cases[0]).size(), cases[0][0].size() / 2);
 }
 
+// A repeat that would start or end between the halves of a surrogate pair leaves a lone half in
+// the text around it, which is no character of UTF-8: the texts file would not load.
+TEST(TextPacking, NoRepeatSplitsASurrogatePair) {
+    const struct {
+        const char* why;
+        std::vector<std::string> pages;
+    } cases[] = {
+        // The second page matches the first up to the high half of its fifth emoji.
+        {"a repeat that would end inside a pair", {"😀😀😀😀😁 tail", "😀😀😀😀😂 tail"}},
+        // U+1F200 and U+1F600 share their low half: a repeat from it would start inside a pair.
+        {"a repeat that would start inside a pair", {"😀abcdefghijkl", "🈀abcdefghijkl"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string packed = search::PackTexts(c.pages);
+        for (std::size_t i = 0; i < packed.size();) {
+            char32_t ch = 0;
+            const std::size_t length =
+                engine::DecodeUtf8Sequence(std::string_view(packed).substr(i), ch);
+            ASSERT_GT(length, 0u) << "not UTF-8 at byte " << i;
+            i += length;
+        }
+        std::vector<std::string> back;
+        EXPECT_TRUE(search::UnpackTexts(packed, back));
+        EXPECT_EQ(back, c.pages);
+        EXPECT_NE(packed.find("\xEE\x80\x80"), std::string::npos) << "nothing repeated";
+    }
+}
+
 struct Page {
     std::vector<std::string> lines; // UTF-8
     engine::ListedPage row;
@@ -141,8 +174,10 @@ struct Page {
 
 class SearchIndexTest : public ::testing::Test {
 protected:
-    // Builds the index of `pages` with UTF-8 pages into the folder.
-    void Build(const std::vector<Page>& pages, std::size_t memoryBudget = 96u << 20) {
+    // Builds the index of `pages` with UTF-8 pages into the folder, through `through` (the real
+    // files when nullptr); expects Finish to return `finished`.
+    void Build(const std::vector<Page>& pages, std::size_t memoryBudget = 96u << 20,
+               engine::PageFiles* through = nullptr, int finished = 0) {
         search::SearchIndexBuilder builder(engine::PageEncoding::Utf8, {}, memoryBudget);
         const std::string main = dir / "out.htm";
         (void)builder.Additions(main);
@@ -158,7 +193,7 @@ protected:
         }
         std::unique_ptr<engine::PageFiles> files = engine::NewRealPageFiles();
         std::string failed;
-        ASSERT_EQ(builder.Finish(*files, main, failed), 0) << failed;
+        ASSERT_EQ(builder.Finish(through ? *through : *files, main, failed), finished) << failed;
         texts.clear();
         for (const Page& page : pages) {
             std::string text;
@@ -185,6 +220,8 @@ TEST_F(SearchIndexTest, FindsExactlyThePagesThatHoldEveryTerm) {
         {{"読書 会の案内"}, {}},                           // 6
         {{"Straße"}, {}},                                  // 7
         {{"x"}, {}},                                       // 8: a page that is one term
+        {{"gfp);", "", "+intern", "", "", "tail"}, {}},      // 9: empty lines are a break
+        {{"", "", "lead"}, {}},                            // 10: empty lines first
     });
     const struct {
         const char* why;
@@ -209,6 +246,10 @@ TEST_F(SearchIndexTest, FindsExactlyThePagesThatHoldEveryTerm) {
         {"folded sharp s", "STRASSE", {7}},
         {"a whole page", "x", {8}},
         {"pairs that never meet", "京東", {}},
+        {"no term crosses an empty line", ";+in", {}},
+        {"nor two", "interntail", {}},
+        {"a phrase across an empty line", "\"gfp); +intern\"", {9}},
+        {"a line after empty ones starts the text", "lead", {10}},
     };
     IndexReader index(Folder());
     for (const auto& c : cases) {
@@ -291,6 +332,125 @@ TEST_F(SearchIndexTest, HostileTextsStayInsideTheirStrings) {
     EXPECT_EQ(index.Find(QueryTerms("</script>")), (std::vector<std::uint32_t>{0}));
     EXPECT_EQ(index.Find(QueryTerms("\"quoted\"")), (std::vector<std::uint32_t>{1}));
     EXPECT_EQ(index.Find(QueryTerms("<b>")), (std::vector<std::uint32_t>{5}));
+}
+
+TEST(EncodedRuns, TextThatIsNoWordsIsLeftOut) {
+    const std::string base64 =
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJ";
+    const struct {
+        const char* why;
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"a line of base64", base64, ""},
+        {"base64 between words", "see " + base64 + " here", "see  here"},
+        {"a long hexadecimal string", "sha512 " + std::string(32, 'f') + "0123456789abcdef" +
+                                          std::string(32, 'e'),
+         "sha512 "},
+        {"the last, short line of a block stays", "QUJDRA12==", "QUJDRA12=="},
+        {"a git hash stays", "da39a3ee5e6b4b0d3255bfef95601890afd80709",
+         "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+        {"a long path with few digits stays",
+         "/home/user/projects/archive/build/tests/search/search_test_tool2",
+         "/home/user/projects/archive/build/tests/search/search_test_tool2"},
+        {"a run of one letter stays", std::string(80, 'a'), std::string(80, 'a')},
+        {"Japanese stays", "添付ファイル2024年" + std::string(70, 'x'),
+         "添付ファイル2024年" + std::string(70, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::u32string chars = U"kept\n";
+        search::AppendShownCharacters(c.in, engine::PageEncoding::Utf8, chars);
+        search::DropEncodedRuns(chars, 5);
+        EXPECT_EQ(Utf8(chars), "kept\n" + c.out);
+    }
+}
+
+// A message with a block of base64 lists no page for a term of another page, and its text
+// leaves the block out: a query that must confirm a term never loads it.
+TEST_F(SearchIndexTest, ABase64BlockCrowdsNothingOut) {
+    std::vector<std::string> block = {"添付します。"};
+    std::uint32_t seed = 1;
+    for (int line = 0; line < 3000; ++line) {
+        std::string text;
+        for (int k = 0; k < 76; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            text += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[seed >> 26];
+        }
+        block.push_back(text);
+    }
+    block.push_back("以上です。");
+    Build({{block, {}}, {{"the kernel build log", "gfp mask 0x2d"}, {}}});
+    IndexReader index(Folder());
+    EXPECT_EQ(index.TextOf(0).size(), std::string("添付します。").size() + 3000 +
+                                          std::string("\n以上です。").size());
+    for (const char* query : {"ke", "gfp", "mask", "0x2d", "build log"}) {
+        SCOPED_TRACE(query);
+        EXPECT_EQ(index.Find(QueryTerms(query)), (std::vector<std::uint32_t>{1}));
+    }
+    EXPECT_EQ(index.Find(QueryTerms("添付")), (std::vector<std::uint32_t>{0}));
+}
+
+// The real files, but for one name that cannot be written: a run stopped there.
+class FilesFailingAt : public engine::PageFiles {
+public:
+    explicit FilesFailingAt(std::string name) : name_(std::move(name)) {}
+    std::unique_ptr<engine::PageOutput> Open(const std::string& path, bool fresh,
+                                             int& error) override {
+        if (engine::NameOf(path) == name_) {
+            error = EIO;
+            return nullptr;
+        }
+        return real_->Open(path, fresh, error);
+    }
+    int MakeFolder(const std::string& path) override { return real_->MakeFolder(path); }
+
+private:
+    std::string name_;
+    std::unique_ptr<engine::PageFiles> real_ = engine::NewRealPageFiles();
+};
+
+// An index changes as a whole: a run stopped while it writes one leaves the one before whole, a
+// complete run leaves only its own files and clears what stopped runs left, and what another
+// live run writes into the folder stays.
+TEST_F(SearchIndexTest, AnIndexChangesAsAWhole) {
+    const std::vector<Page> before = {{{"古い索引の頁"}, {}}, {{"old page"}, {}}};
+    const std::vector<Page> after = {{{"新しい索引"}, {}}};
+    Build(before);
+    std::vector<std::string> beforeTexts = texts;
+    // A run stopped before it put meta.js in place: its data files are all written.
+    FilesFailingAt stopped("meta.js");
+    Build(after, 96u << 20, &stopped, EIO);
+    {
+        IndexReader index(Folder());
+        ASSERT_EQ(index.Pages(), 2u);
+        EXPECT_EQ(index.TextOf(0), beforeTexts[0]);
+        EXPECT_EQ(index.Find(QueryTerms("索引")), (std::vector<std::uint32_t>{0}));
+    }
+    WriteBytes((Folder() / ".quorvane-999999-3.tmp").string(), "left by a killed run");
+    WriteBytes((Folder() / "b0.js").string(), "an index before data files were numbered");
+    WriteBytes((Folder() / "notes.txt").string(), "not the index's");
+    Build(after);
+    {
+        IndexReader index(Folder());
+        ASSERT_EQ(index.Pages(), 1u);
+        EXPECT_EQ(index.Find(QueryTerms("索引")), (std::vector<std::uint32_t>{0}));
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    // The stopped run never named its number: the next takes it again.
+    EXPECT_EQ(names, (std::vector<std::string>{"b0-2.js", "fold.js", "index.js", "mark.js",
+                                               "meta.js", "notes.txt", "r0-2.js", "search.css",
+                                               "search.js", "t0-2.js"}));
+    // Another run writing into the folder as its own holds its lock: its files stay.
+    engine::OutputFolderLock other;
+    ASSERT_EQ(other.TryTake(Folder().string()), 0);
+    WriteBytes((Folder() / ".quorvane-1-1.tmp").string(), "a live run's page");
+    Build(before);
+    EXPECT_TRUE(std::filesystem::exists(Folder() / ".quorvane-1-1.tmp"));
+    EXPECT_EQ(IndexReader(Folder()).Pages(), 2u);
 }
 
 TEST_F(SearchIndexTest, ShiftJisPagesAreReadInTheirEncoding) {

@@ -7,6 +7,8 @@
 //   search_test_tool queries FOLDER COUNT     COUNT queries taken from the index's texts
 //   search_test_tool reference FOLDER         for each query on stdin, one line: the number of
 //                                             pages that hold it, then their names (at most 50)
+//   search_test_tool long-line FOLDER         the longest paragraph of a page's body in the
+//                                             middle of the archive, as a reader would paste it
 
 #include "bench/mail_archive_generator.h"
 #include "engine/texts/cp932.h"
@@ -94,6 +96,43 @@ int Queries(const std::string& folder, int count) {
     return 0;
 }
 
+// The longest run of lines of a body, joined as a search box joins a pasted paragraph, up to
+// 400 characters: its pairs take most of the index's buckets.
+int LongLine(const std::string& folder) {
+    quorvane::testing::IndexReader reader(folder);
+    if (reader.Pages() == 0)
+        return 1;
+    const std::string& text = reader.TextOf(reader.Pages() / 2);
+    std::string longest;
+    std::string run;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (line.empty() || line.find(": ") != std::string::npos)
+            run.clear();
+        else
+            run += line;
+        if (run.size() > longest.size())
+            longest = run;
+        start = end + 1;
+    }
+    std::u32string chars;
+    for (std::size_t i = 0; i < longest.size() && chars.size() < 400;) {
+        char32_t c;
+        const std::size_t length = engine::DecodeUtf8Sequence(std::string_view(longest).substr(i), c);
+        i += length ? length : 1;
+        if (length && c != '"')
+            chars += c;
+    }
+    std::string out;
+    for (char32_t c : chars)
+        engine::AppendUtf8(c, out);
+    std::cout << out << '\n';
+    return 0;
+}
+
 int Reference(const std::string& folder) {
     quorvane::testing::IndexReader reader(folder);
     std::vector<std::string> texts;
@@ -124,8 +163,10 @@ int main(int argc, char** argv) {
         return FoldTable(args[1]);
     if (args.size() == 3 && args[0] == "queries")
         return Queries(args[1], std::stoi(args[2]));
+    if (args.size() == 2 && args[0] == "long-line")
+        return LongLine(args[1]);
     if (args.size() == 2 && args[0] == "reference")
         return Reference(args[1]);
-    std::cerr << "usage: search_test_tool archive|fold-table|queries|reference ...\n";
+    std::cerr << "usage: search_test_tool archive|fold-table|queries|long-line|reference ...\n";
     return 2;
 }

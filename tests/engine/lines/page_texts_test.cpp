@@ -65,11 +65,11 @@ protected:
 TEST_F(PageTextsTest, SplitTextTellsEachChildPageItsShownLinesAndRow) {
     settings.FileList = {Input("a.txt", {"intro before the first marker", "Message: 1",
                                          "Subject: 最初", "Received: skipped", "To: 山田", "",
-                                         "a <b> line", "Message: 2", "----", "second"})};
+                                         "a <b> line", "  ", "Message: 2", "----", "second"})};
     ASSERT_EQ(Run(environment).outcome, engine::RunOutcome::Succeeded);
     EXPECT_EQ(listener.log,
-              (Lines{"begin Chil0000.htm", "text Subject: 最初", "text To: 山田", "text a <b> line",
-                     "end Chil0000.htm [ 最初| 山田|]", "begin Chil0001.htm", "text second",
+              (Lines{"begin Chil0000.htm", "text Subject: 最初", "text To: 山田", "text ",
+                     "text a <b> line", "text ", "end Chil0000.htm [ 最初| 山田|]", "begin Chil0001.htm", "text second",
                      "end Chil0001.htm [second||]", "finish out.htm"}));
 }
 
