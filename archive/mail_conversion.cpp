@@ -356,7 +356,7 @@ ConvertedText ConvertMail(RunContext& run, const std::vector<std::string>& paths
     std::size_t input = paths.size();
     bool refused = false;
     std::string_view line;
-    while (!refused && !run.Failed() && source->Next(line)) {
+    while (!refused && run.Going() && source->Next(line)) {
         switch (source->Item()) {
         case TextItem::Line:
             writer.Line(line);

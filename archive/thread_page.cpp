@@ -91,6 +91,9 @@ void ThreadPage::Write(RunContext& run) {
     std::size_t nested = 0;
     std::string hidden;
     messages_.ForEach([&](const MessageThreads::Message& message, std::size_t depth) {
+        // A long list is where a stopped run would otherwise linger.
+        if (!run.Going())
+            return;
         depth = std::min(depth, kThreadNestingLimit);
         for (; nested < depth; ++nested)
             page.WriteLine("<UL>");

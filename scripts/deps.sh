@@ -33,9 +33,10 @@ QUORVANE_BUILD_PACKAGES=(cmake g++ make ninja-build libc6-dev libgtest-dev libgm
                          pkg-config libgmime-3.0-dev libuchardet-dev unicode-data)
 # The window program: Qt 6 Widgets and Qt's Japanese translation for the standard dialogs, GIO
 # for the desktop's file associations, a Japanese gothic font so that every caption renders,
-# and the C library's locale sources for the test of messages in the desktop's language.
+# the C library's locale sources for the test of messages in the desktop's language, and
+# fontconfig for the name a font family has whatever the desktop's language.
 QUORVANE_GUI_PACKAGES=(qt6-base-dev qt6-translations-l10n libgl-dev pkg-config libglib2.0-dev
-    fonts-ipafont-gothic locales)
+    fonts-ipafont-gothic locales libfontconfig-dev)
 # Making the Debian package and checking it: dpkg-shlibdeps for its dependencies, lintian,
 # appstreamcli for the metadata, and man for the manual pages.
 QUORVANE_PACKAGE_PACKAGES=(dpkg-dev lintian appstream man-db groff-base)

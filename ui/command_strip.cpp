@@ -28,14 +28,18 @@ CommandStrip::CommandStrip(QWidget* window) {
     about = AddButton(window, "About", "About(&A)", {168, 344, 73, 25});
     command4 = AddButton(window, "Command4", "環境設定(&C)", {320, 344, 81, 25});
     endCommand = AddButton(window, "EndCommnad", "終了(&X)", {412, 344, 81, 25});
-    fileProgress = AddProgressBar(window, "ProgressBar1", {2, 340, 409, 17});
-    lineProgress = AddProgressBar(window, "ProgressBar2", {2, 358, 409, 17});
+    fileProgress = AddProgressBar(window, "ProgressBar1", {2, 340, 318, 17});
+    lineProgress = AddProgressBar(window, "ProgressBar2", {2, 358, 318, 17});
+    // Escape presses it too (the window's shortcut); it has no access key of its own.
+    cancelRun = AddButton(window, "CancelRun", "中止", {326, 344, 81, 25});
+    cancelRun->hide();
     outFileList = new QListWidget(window);
     outFileList->setObjectName(QStringLiteral("OutFileList"));
     outFileList->hide();
 
     SetHelpContext(exec, 100);
     SetHelpContext(endCommand, 100);
+    SetHelpContext(cancelRun, 100);
     SetHelpContext(about, 800);
     SetHelpContext(command4, 1000);
     SetNoHelpContext(onHelp);
@@ -44,6 +48,7 @@ CommandStrip::CommandStrip(QWidget* window) {
 void CommandStrip::ShowBusy(bool busy) {
     for (QPushButton* command : {exec, onHelp, about, command4})
         command->setVisible(!busy);
+    cancelRun->setVisible(busy);
     fileProgress->setVisible(busy);
     lineProgress->setVisible(busy);
 }

@@ -46,7 +46,7 @@ ExtensionEnables ExtensionRule(const ExtensionState& state) {
     ExtensionEnables enables;
     enables.charsetMetaPinned = state.utf8Pages || state.mailMode;
     enables.mail = state.mailMode;
-    enables.threadIndex = state.mailMode;
+    enables.threadIndex = state.mailMode && state.autoSplit;
     enables.indexOrder = state.mailMode && state.autoSplit;
     enables.searchIndex = WritesIndex(state);
     return enables;

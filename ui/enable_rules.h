@@ -83,8 +83,8 @@ struct ExtensionState {
 
 // The extension tab. UTF-8 pages and mail pages always declare their charset, so the charset
 // box is held ticked and cannot be changed while either is chosen (the user's own choice comes
-// back with Shift_JIS text pages). The mail controls apply to mail only; the index order only
-// where mail is split into pages listed in an index; a search page only where there is an
+// back with Shift_JIS text pages). The mail controls apply to mail only; the thread index and
+// the index order only where mail is split into pages listed in an index; a search page only where there is an
 // index to search from. A disabled box keeps its tick.
 struct ExtensionEnables {
     bool charsetMetaPinned = false; // CharsetMeta shows ticked and is disabled

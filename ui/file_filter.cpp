@@ -1,5 +1,7 @@
 #include "ui/file_filter.h"
 
+#include <QRegularExpression>
+
 namespace quorvane::ui {
 
 QList<FileFilterChoice> ParseFileFilter(const QString& filter) {
@@ -12,8 +14,25 @@ QList<FileFilterChoice> ParseFileFilter(const QString& filter) {
 
 namespace {
 
+const QString kNoExtension = QStringLiteral("*.");
+
+QStringList GlobsOf(const QString& pattern) {
+    QStringList globs;
+    for (const QString& glob : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        globs.append(glob.trimmed());
+    return globs;
+}
+
+bool IsEveryName(const QString& glob) {
+    return glob == QLatin1String("*.*") || glob == QLatin1String("*");
+}
+
+bool HasNoExtension(const QString& fileName) {
+    return fileName.lastIndexOf(QLatin1Char('.')) <= 0;
+}
+
 QString CaseBlindGlob(const QString& glob) {
-    if (glob == QLatin1String("*.*") || glob == QLatin1String("*"))
+    if (IsEveryName(glob))
         return QStringLiteral("*");
     QString result;
     for (QChar c : glob) {
@@ -29,18 +48,39 @@ QString CaseBlindGlob(const QString& glob) {
 
 } // namespace
 
+bool ListsNamesWithoutExtension(const QString& pattern) {
+    return GlobsOf(pattern).contains(kNoExtension);
+}
+
+bool ChoiceMatches(const QString& pattern, const QString& fileName) {
+    for (const QString& glob : GlobsOf(pattern)) {
+        if (glob == kNoExtension) {
+            if (HasNoExtension(fileName))
+                return true;
+        } else if (IsEveryName(glob) || QRegularExpression::fromWildcard(glob, Qt::CaseInsensitive)
+                                            .match(fileName)
+                                            .hasMatch()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString CaseBlindPattern(const QString& pattern) {
     QStringList globs;
-    for (const QString& glob : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        globs.append(CaseBlindGlob(glob.trimmed()));
+    for (const QString& glob : GlobsOf(pattern))
+        globs.append(CaseBlindGlob(glob));
     return globs.join(QLatin1Char(' '));
 }
 
 QStringList QtNameFilters(const QString& filter) {
     QStringList filters;
-    for (const FileFilterChoice& choice : ParseFileFilter(filter))
-        filters.append(choice.description + QStringLiteral(" (") +
-                       CaseBlindPattern(choice.pattern) + QLatin1Char(')'));
+    for (const FileFilterChoice& choice : ParseFileFilter(filter)) {
+        const QString globs = ListsNamesWithoutExtension(choice.pattern)
+                                  ? QStringLiteral("*")
+                                  : CaseBlindPattern(choice.pattern);
+        filters.append(choice.description + QStringLiteral(" (") + globs + QLatin1Char(')'));
+    }
     return filters;
 }
 

@@ -6,6 +6,11 @@
 #include <QFontInfo>
 #include <QStringList>
 
+#include <fontconfig/fontconfig.h>
+
+#include <cstring>
+#include <memory>
+
 namespace quorvane::ui {
 namespace {
 
@@ -34,6 +39,34 @@ QString FaceName(const QString& listed) {
         return listed;
     const qsizetype open = listed.lastIndexOf(QStringLiteral(" ["));
     return open > 0 ? listed.left(open) : listed;
+}
+
+QString DatabaseFamilyName(const QString& family) {
+    const QByteArray name = family.toUtf8();
+    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(),
+                                                                    &FcPatternDestroy);
+    std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
+        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, nullptr), &FcObjectSetDestroy);
+    if (!pattern || !objects)
+        return family;
+    FcPatternAddString(pattern.get(), FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(name.constData()));
+    std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> fonts(
+        FcFontList(nullptr, pattern.get(), objects.get()), &FcFontSetDestroy);
+    if (!fonts || fonts->nfont == 0)
+        return family;
+    FcPattern* font = fonts->fonts[0];
+    int chosen = 0;
+    FcChar8* value = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILYLANG, i, &value) == FcResultMatch; ++i) {
+        if (std::strcmp(reinterpret_cast<const char*>(value), "en") == 0) {
+            chosen = i;
+            break;
+        }
+    }
+    if (FcPatternGetString(font, FC_FAMILY, chosen, &value) != FcResultMatch)
+        return family;
+    return QString::fromUtf8(reinterpret_cast<const char*>(value));
 }
 
 QString ListedFamily(const QString& face) {

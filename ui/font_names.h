@@ -15,6 +15,12 @@ namespace quorvane::ui {
 //   "IPA Pゴシック"     ->  "IPA Pゴシック"
 [[nodiscard]] QString FaceName(const QString& listed);
 
+// The name the font database gives `family` (a family the dialog lists, without its foundry)
+// whatever the desktop's language: the English name where the font has one, else its first.
+// A family the database does not know is returned as it is.
+//   "IPAゴシック"  ->  "IPAGothic"
+[[nodiscard]] QString DatabaseFamilyName(const QString& family);
+
 // The dialog's entry for `face`, the field's text: the first of its comma-separated names that
 // is installed, under the name the dialog lists it by; the window's own font when none is.
 //   "IPAPGothic" on a Japanese desktop  ->  "IPA Pゴシック"

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "ui/access_keys.h"
 #include "ui/command_strip.h"
 #include "ui/dialog_service.h"
 #include "ui/extension_page.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 
 namespace quorvane::ui {
@@ -55,10 +57,20 @@ MainWindow::MainWindow(DialogService& dialogs, ShellServices& shell, QWidget* pa
     CreateListGroups();
     CreatePickers();
     specialCommands_ = std::make_unique<SpecialSettingsCommands>(this, *this, dialogs_);
-    runHost_ = std::make_unique<RunHost>(this, *strip_, textPage_->fileName, dialogs_, shell_,
-                                         [this] { LeaveBusyState(); });
+    runHost_ = std::make_unique<RunHost>(
+        this, *strip_, textPage_->fileName, dialogs_, shell_, [this] { LeaveBusyState(); },
+        [this] { EnterBusyState(); });
+    backgroundRun_ = std::make_unique<BackgroundRun>(*runHost_, nullptr);
+    connect(backgroundRun_.get(), &BackgroundRun::finished, this, [this] {
+        OnRunFinished();
+        emit runFinished();
+    });
+    stopShortcut_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    stopShortcut_->setEnabled(false);
+    connect(stopShortcut_, &QShortcut::activated, this, &MainWindow::StopRun);
     ConnectFieldEvents();
     ConnectCommands();
+    GuardAccessKeys(this);
     RefreshAll();
 }
 
@@ -108,7 +120,7 @@ void MainWindow::CreateListGroups() {
 
 void MainWindow::CreatePickers() {
     new Pickers(
-        this, dialogs_, {*textPage_, *htmlPage_, *headerPage_, *footerPage_},
+        this, dialogs_, {*textPage_, *htmlPage_, *headerPage_, *footerPage_, *extensionPage_},
         [this] {
             RefreshExec();
             RefreshFileList();
@@ -177,7 +189,8 @@ void MainWindow::ConnectCommands() {
     onClick(strip_->onHelp, [this] { shell_.ShowHelpContents(); });
     onClick(strip_->about, [this] { shell_.ShowAbout(); });
     onClick(strip_->command4, [this] { shell_.ShowEnvironmentSettings(); });
-    onClick(strip_->endCommand, [this] { shell_.ExitCommand(); });
+    onClick(strip_->endCommand, [this] { OnEndCommand(); });
+    onClick(strip_->cancelRun, [this] { StopRun(); });
 
     TextFilePage& text = *textPage_;
     auto editInputFile = [this](const QString& path) {
@@ -216,14 +229,34 @@ void MainWindow::MarkInputPending() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // A run keeps the thread to its end; a close that slips in through a question it asks
-    // waits for it.
-    if (runHost_->Running() || converting_) {
+    if (Running()) {
+        StopRun();
         event->ignore();
         return;
     }
     shell_.WindowClosing();
     event->accept();
+}
+
+void MainWindow::OnEndCommand() {
+    if (!Running()) {
+        shell_.ExitCommand();
+        return;
+    }
+    if (!dialogs_.AskYesNo(this, QStringLiteral("変換中です。変換を中止して終了しますか?"),
+                           Sound::Exclamation))
+        return;
+    // The run may have ended while the question was open.
+    if (!Running()) {
+        shell_.ExitCommand();
+        return;
+    }
+    exitAfterRun_ = true;
+    StopRun();
+}
+
+std::array<QWidget*, 6> MainWindow::Pages() const {
+    return {textPage_, htmlPage_, headerPage_, footerPage_, specialPage_, extensionPage_};
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

@@ -1,13 +1,19 @@
 #pragma once
 
 #include "engine/interfaces/conversion_settings.h"
+#include "engine/run/run_conversion.h"
 #include "settings/settings_fields.h"
+#include "ui/background_run.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
+#include <atomic>
 #include <memory>
 
+class QShortcut;
 class QTabWidget;
 
 namespace quorvane::ui {
@@ -32,6 +38,13 @@ struct CommandStrip;
 // Every change of a control, whether the user made it or code did, raises the control's own
 // event, which applies the enable rules that read it; the rules also run after every list
 // edit and picker. The settings store reads and writes the window through SettingsFields.
+// A conversion as the window runs it: the texts read through the decoding library (encodings,
+// mail), a search index built where the settings ask for one, and `stop` looked at for every
+// line and message.
+[[nodiscard]] engine::RunResult RunWithDecodingLibrary(const engine::ConversionSettings& settings,
+                                                       engine::ConversionHost& host,
+                                                       const std::atomic<bool>& stop);
+
 class MainWindow : public QWidget, public settings::SettingsFields {
     Q_OBJECT
 
@@ -50,8 +63,16 @@ public:
     // changes for no paths.
     void ListInputFiles(const QStringList& paths);
 
-    // The 実行 command: converts with the present settings, the window busy meanwhile.
+    // The 実行 command: starts a conversion of the present settings on a thread of its own and
+    // returns; the window stays busy, and answers, until `runFinished`. Nothing while a run goes.
     void RunExec();
+    // From the start of a run until `runFinished`.
+    [[nodiscard]] bool Running() const;
+    // The 中止 command (also Escape and the window's close box while a run goes): the run stops
+    // at its next line or message; its pages in progress keep what they held.
+    void StopRun();
+    // What RunExec runs: RunWithDecodingLibrary unless a test puts another in its place.
+    void SetRunner(BackgroundRun::Runner runner) { runner_ = std::move(runner); }
     // The record a run takes: every setting as the controls hold it now. A check box that a
     // rule holds ticked gives the user's own choice, as the settings file keeps it.
     [[nodiscard]] engine::ConversionSettings CurrentSettings() const;
@@ -81,8 +102,13 @@ public:
     void RefreshSpecial() override;
     void RefreshAll() override;
 
+signals:
+    // A run has ended and the window has said all it had to say of it.
+    void runFinished();
+
 protected:
-    // Tells the shell, which saves the settings, then lets the window close.
+    // While a run goes, the close box stops it instead (the window stays, to say what was
+    // kept). Otherwise tells the shell, which saves the settings, then lets the window close.
     void closeEvent(QCloseEvent* event) override;
     // Enter presses 実行, the default command, wherever the focus is but on another button.
     void keyPressEvent(QKeyEvent* event) override;
@@ -94,12 +120,20 @@ private:
     void ConnectFieldEvents();
     void ConnectCommands();
     void MarkInputPending();
+    void EnterBusyState();
     void LeaveBusyState();
+    void OnRunFinished();
+    // 終了: while a run goes, asks whether to stop it, and exits once it has stopped.
+    void OnEndCommand();
+    [[nodiscard]] std::array<QWidget*, 6> Pages() const;
 
     DialogService& dialogs_;
     ShellServices& shell_;
     bool inputPending_ = false;
-    bool converting_ = false;
+    bool exitAfterRun_ = false;
+    QPointer<QWidget> focusBeforeRun_;
+    QShortcut* stopShortcut_ = nullptr;
+    BackgroundRun::Runner runner_;
 
     QTabWidget* tabs_ = nullptr;
     TextFilePage* textPage_ = nullptr;
@@ -112,6 +146,8 @@ private:
 
     std::unique_ptr<SpecialSettingsCommands> specialCommands_;
     std::unique_ptr<RunHost> runHost_;
+    // Declared after the host it talks to, so that a run still going is stopped first.
+    std::unique_ptr<BackgroundRun> backgroundRun_;
 };
 
 } // namespace quorvane::ui

@@ -1,5 +1,5 @@
-// The 実行 command: the window's settings handed to a conversion run, with the window as its
-// host and the texts read through the decoding library (encodings, mail).
+// The 実行 command: the window's settings handed to a conversion run on a thread of its own, with
+// the window as its host and the texts read through the decoding library (encodings, mail).
 
 #include "ui/main_window.h"
 
@@ -9,11 +9,17 @@
 #include "settings/extension_settings.h"
 #include "settings/record_fields.h"
 #include "sources/file_text_sources.h"
+#include "ui/background_run.h"
+#include "ui/command_strip.h"
 #include "ui/run_host.h"
+#include "ui/shell_services.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
 
 namespace quorvane::ui {
 namespace {
@@ -84,26 +90,58 @@ engine::ConversionSettings MainWindow::CurrentSettings() const {
     return current;
 }
 
-void MainWindow::RunExec() {
-    if (converting_)
-        return;
-    converting_ = true;
+engine::RunResult RunWithDecodingLibrary(const engine::ConversionSettings& settings,
+                                         engine::ConversionHost& host,
+                                         const std::atomic<bool>& stop) {
     sources::FileTextSources texts;
     engine::RunEnvironment environment;
     environment.sources = &texts;
+    environment.stop = &stop;
     archive::ArchiveLayout mail;
     environment.mail = &mail;
-    const engine::ConversionSettings settings = CurrentSettings();
     std::unique_ptr<search::SearchIndexBuilder> searchIndex = search::SearchIndexFor(settings);
     environment.pageTexts = searchIndex.get();
-    engine::RunResult result = engine::RunConversion(settings, *runHost_, environment);
+    return engine::RunConversion(settings, host, environment);
+}
+
+void MainWindow::RunExec() {
+    backgroundRun_->Start(CurrentSettings(), runner_ ? runner_ : RunWithDecodingLibrary);
+}
+
+bool MainWindow::Running() const {
+    return backgroundRun_->Running();
+}
+
+void MainWindow::StopRun() {
+    backgroundRun_->Stop();
+}
+
+void MainWindow::OnRunFinished() {
+    const engine::RunResult& result = backgroundRun_->LastResult();
     // A failed run keeps the list of the pages it did write.
     if (result.outcome != engine::RunOutcome::Refused)
         runHost_->RecordWrittenPages(result.OutFileList);
-    converting_ = false;
+    if (exitAfterRun_) {
+        exitAfterRun_ = false;
+        shell_.ExitCommand();
+    }
+}
+
+void MainWindow::EnterBusyState() {
+    focusBeforeRun_ = QApplication::focusWidget();
+    for (QWidget* page : Pages())
+        page->setEnabled(false);
+    stopShortcut_->setEnabled(true);
+    strip_->cancelRun->setFocus();
 }
 
 void MainWindow::LeaveBusyState() {
+    stopShortcut_->setEnabled(false);
+    for (QWidget* page : Pages())
+        page->setEnabled(true);
+    if (focusBeforeRun_ && focusBeforeRun_->isEnabled())
+        focusBeforeRun_->setFocus();
+    focusBeforeRun_ = nullptr;
     RefreshExec();
     SetInputPending(false);
 }

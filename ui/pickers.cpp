@@ -2,10 +2,12 @@
 
 #include "ui/color_swatch.h"
 #include "ui/color_text.h"
+#include "ui/extension_page.h"
 #include "ui/footer_page.h"
 #include "ui/html_file_page.h"
 #include "ui/text_file_page.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -24,10 +26,14 @@ FileDialogRequest Request(const char* title, const char* filter, unsigned option
 
 } // namespace
 
-FileDialogRequest InputFilesRequest() {
-    return Request("ファイルを開く",
-                   "ﾃｷｽﾄ ﾌｧｲﾙ(*.TXT)|*.txt|AL-Mailﾌｧｲﾙ (*.WML)|*.wml|すべてのﾌｧｲﾙ (*.*)|*.*",
-                   2628116);
+FileDialogRequest InputFilesRequest(bool mail) {
+    // "*." stands for the names without an extension.
+    constexpr char kMailFilter[] =
+        "ﾒｰﾙ ﾌｧｲﾙ (*.mbox;*.mbx;*.eml;*.msg;拡張子なし)|*.mbox;*.mbx;*.eml;*.msg;*.|"
+        "ﾃｷｽﾄ ﾌｧｲﾙ(*.TXT)|*.txt|すべてのﾌｧｲﾙ (*.*)|*.*";
+    constexpr char kTextFilter[] =
+        "ﾃｷｽﾄ ﾌｧｲﾙ(*.TXT)|*.txt|AL-Mailﾌｧｲﾙ (*.WML)|*.wml|すべてのﾌｧｲﾙ (*.*)|*.*";
+    return Request("ファイルを開く", mail ? kMailFilter : kTextFilter, 2628116);
 }
 
 FileDialogRequest OutputFileRequest() {
@@ -80,7 +86,8 @@ void Pickers::Connect() {
 }
 
 void Pickers::PickInputFiles() {
-    TakeInputFiles(dialogs_.OpenFileDialog(window_, InputFilesRequest()));
+    TakeInputFiles(dialogs_.OpenFileDialog(
+        window_, InputFilesRequest(pages_.extension.mailMode->isChecked())));
 }
 
 void Pickers::TakeInputFiles(const QStringList& paths) {

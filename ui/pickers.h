@@ -12,12 +12,15 @@ class QLineEdit;
 
 namespace quorvane::ui {
 
+class ExtensionPage;
 class FooterPage;
 class HtmlFilePage;
 class TextFilePage;
 
-// The file pickers' dialogs: titles, filters and options.
-[[nodiscard]] FileDialogRequest InputFilesRequest();
+// The file pickers' dialogs: titles, filters and options. The input files' types follow the
+// mode: with mail, mail archives and messages come first (files without an extension among
+// them, as mail folders often are), then text; without, text; every file is always a choice.
+[[nodiscard]] FileDialogRequest InputFilesRequest(bool mail);
 [[nodiscard]] FileDialogRequest OutputFileRequest();
 [[nodiscard]] FileDialogRequest PictureRequest();
 [[nodiscard]] FileDialogRequest HeaderFileRequest();
@@ -34,6 +37,7 @@ public:
         HtmlFilePage& html;
         HeaderPage& header;
         FooterPage& footer;
+        ExtensionPage& extension;
     };
     // `afterInputFiles` and `afterOutputFile` apply the window's rules that the input files and
     // the output page feed.

@@ -11,11 +11,15 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QHash>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QLocale>
 #include <QMessageBox>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
+#include <QTimer>
+#include <QTreeView>
 
 namespace quorvane::ui {
 
@@ -50,10 +54,13 @@ class DialogFileList final : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
-    void SetProgramsOnly(bool programsOnly) {
-        if (programsOnly == programsOnly_)
+    // Which files the list keeps, besides the folders; empty: those the dialog's name filter
+    // passes.
+    using FileRule = std::function<bool(const QFileInfo&)>;
+    void SetFileRule(FileRule rule) {
+        if (!rule && !rule_)
             return;
-        programsOnly_ = programsOnly;
+        rule_ = std::move(rule);
         invalidateFilter();
     }
 
@@ -84,10 +91,10 @@ public:
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-        if (!programsOnly_)
+        if (!rule_)
             return true;
         const QFileInfo entry = Files()->fileInfo(Files()->index(row, 0, parent));
-        return entry.isDir() || entry.isExecutable();
+        return entry.isDir() || rule_(entry);
     }
 
 private:
@@ -95,27 +102,37 @@ private:
         return static_cast<const QFileSystemModel*>(sourceModel());
     }
 
-    bool programsOnly_ = false;
+    FileRule rule_;
 };
 
 void SetNameFilters(QFileDialog& dialog, const QString& filter) {
     const QList<FileFilterChoice> choices = ParseFileFilter(filter);
     QStringList names = QtNameFilters(filter);
-    // The dialog names the chosen filter with or without its hidden pattern.
-    QStringList programNames;
+    // The choices whose files Qt's name filter cannot pick, by the names the dialog may give
+    // them: with or without the hidden pattern.
+    QHash<QString, DialogFileList::FileRule> rules;
     for (qsizetype i = 0; i < choices.size(); ++i) {
+        DialogFileList::FileRule rule;
         if (IsProgramChoice(choices[i])) {
             names[i] = choices[i].description + QStringLiteral(" (*)");
-            programNames << names[i] << choices[i].description;
+            rule = [](const QFileInfo& entry) { return entry.isExecutable(); };
+        } else if (ListsNamesWithoutExtension(choices[i].pattern)) {
+            rule = [pattern = choices[i].pattern](const QFileInfo& entry) {
+                return ChoiceMatches(pattern, entry.fileName());
+            };
+        }
+        if (rule) {
+            rules.insert(names[i], rule);
+            rules.insert(choices[i].description, rule);
         }
     }
     dialog.setNameFilters(names);
     auto* files = new DialogFileList(&dialog);
     dialog.setProxyModel(files);
-    if (programNames.isEmpty())
+    if (rules.isEmpty())
         return;
-    auto listFor = [files, programNames](const QString& chosen) {
-        files->SetProgramsOnly(programNames.contains(chosen));
+    auto listFor = [files, rules](const QString& chosen) {
+        files->SetFileRule(rules.value(chosen));
     };
     QObject::connect(&dialog, &QFileDialog::filterSelected, files, listFor);
     listFor(dialog.selectedNameFilter());
@@ -151,6 +168,29 @@ private:
     bool folderMustExist_;
 };
 
+// Qt's dialog gives the detail columns (size, type, date) fixed widths, too narrow for what they
+// show in either language ("92…イト"): each is sized to its contents and heading whenever the
+// list changes, once the change has settled.
+void SizeColumnsToContents(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (view == nullptr || view->model() == nullptr)
+        return;
+    auto* settle = new QTimer(view);
+    settle->setSingleShot(true);
+    settle->setInterval(0);
+    QObject::connect(settle, &QTimer::timeout, view, [view] {
+        for (int column = 1; column < view->header()->count(); ++column)
+            view->resizeColumnToContents(column);
+    });
+    QAbstractItemModel* list = view->model();
+    auto refit = [settle] { settle->start(); };
+    QObject::connect(list, &QAbstractItemModel::rowsInserted, settle, refit);
+    QObject::connect(list, &QAbstractItemModel::layoutChanged, settle, refit);
+    QObject::connect(list, &QAbstractItemModel::modelReset, settle, refit);
+    QObject::connect(list, &QAbstractItemModel::dataChanged, settle, refit);
+    refit();
+}
+
 // A file dialog set up from a request; `save` chooses the save dialog.
 void Prepare(QFileDialog& dialog, const FileDialogRequest& request, bool save,
              const std::function<void(int)>& showHelpTopic) {
@@ -161,6 +201,7 @@ void Prepare(QFileDialog& dialog, const FileDialogRequest& request, bool save,
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setOption(QFileDialog::ReadOnly, false);
     SetNameFilters(dialog, request.filter);
+    SizeColumnsToContents(dialog);
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -212,7 +253,9 @@ std::optional<QString> QtDialogService::ChooseFontName(QWidget* parent, const QS
     SetHelpContext(&dialog, helpContext);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return FaceName(dialog.selectedFont().family());
+    // The dialog lists families by the names of the desktop's language; the field keeps the
+    // one name the family has everywhere, so that a page does not depend on who picked it.
+    return DatabaseFamilyName(FaceName(dialog.selectedFont().family()));
 }
 
 std::optional<std::uint32_t> QtDialogService::ChooseColor(QWidget* parent, const QString& title,

@@ -6,21 +6,17 @@
 #include "ui/shell_services.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QEventLoop>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
+
+#include <algorithm>
 
 namespace quorvane::ui {
 namespace {
-
-// The line bar moves often; 25 pictures a second look smooth and cost the run next to nothing.
-constexpr std::chrono::milliseconds kLinePaintInterval(40);
-// How often a run that waits for its output folder looks again.
-constexpr std::chrono::milliseconds kFolderWaitInterval(200);
 
 QStringList FromUtf8List(const engine::PageList& texts) {
     QStringList list;
@@ -30,108 +26,130 @@ QStringList FromUtf8List(const engine::PageList& texts) {
     return list;
 }
 
-bool IsUserInput(QEvent::Type type) {
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::Wheel:
-        return true;
-    default:
-        return false;
-    }
+QString Count(std::int64_t number) {
+    return QLocale(QLocale::Japanese).toString(static_cast<qlonglong>(number));
 }
 
-// Swallows the user's input to one window and its controls while it is installed.
-class InputSwallower final : public QObject {
-public:
-    explicit InputSwallower(QWidget* window) : window_(window) {}
-
-protected:
-    bool eventFilter(QObject* target, QEvent* event) override {
-        if (!IsUserInput(event->type()) || !target->isWidgetType())
-            return false;
-        auto* control = static_cast<QWidget*>(target);
-        return control == window_ || window_->isAncestorOf(control);
-    }
-
-private:
-    QWidget* window_;
-};
-
-// The run kept the thread, so clicks and keys that reached the window meanwhile still wait in
-// the queue; acted on once the commands are back, a second click on 実行 would start the run
-// again. They were made while the window took no input, and are dropped.
-void DropInputMadeDuringTheRun(QWidget* window) {
-    InputSwallower swallower(window);
-    QCoreApplication::instance()->installEventFilter(&swallower);
-    QCoreApplication::processEvents();
-    QCoreApplication::instance()->removeEventFilter(&swallower);
+// Shows `text` on `bar` as it stands: a bar's format gives "%v", "%m" and "%p" a meaning, which
+// a file name may hold; a word joiner after each "%" keeps them apart and shows nothing. A text
+// wider than the bar loses its middle.
+void ShowOnBar(QProgressBar* bar, QString text) {
+    text = bar->fontMetrics().elidedText(text, Qt::ElideMiddle, bar->width() - 8);
+    text.replace(QLatin1Char('%'), QStringLiteral("%\u2060"));
+    bar->setFormat(text);
+    bar->setTextVisible(true);
 }
 
 } // namespace
 
 RunHost::RunHost(QWidget* window, CommandStrip& strip, QLineEdit* fileName, DialogService& dialogs,
-                 ShellServices& shell, std::function<void()> leaveBusyState)
+                 ShellServices& shell, std::function<void()> leaveBusyState,
+                 std::function<void()> enterBusyState)
     : window_(window), strip_(strip), fileName_(fileName), dialogs_(dialogs), shell_(shell),
-      leaveBusyState_(std::move(leaveBusyState)), fileProgress_(strip.fileProgress),
-      lineProgress_(strip.lineProgress, kLinePaintInterval) {}
+      leaveBusyState_(std::move(leaveBusyState)), enterBusyState_(std::move(enterBusyState)),
+      fileProgress_(strip.fileProgress), lineProgress_(strip.lineProgress) {}
 
-void RunHost::RepaintCommandStrip() {
-    QRect strip = window_->rect();
-    strip.setTop(strip_.fileProgress->y() - 4);
-    window_->repaint(strip);
+void RunHost::PrepareRun(bool mail) {
+    mail_ = mail;
 }
 
 void RunHost::BeginRun() {
     running_ = true;
+    waitingForFolder_ = stopping_ = stopped_ = false;
     warnings_.Clear();
+    inputName_.clear();
+    fileValue_ = fileMaximum_ = lineValue_ = lineMaximum_ = 0;
+    pagesFinished_ = 0;
+    if (enterBusyState_)
+        enterBusyState_();
     strip_.exec->setEnabled(false);
+    strip_.cancelRun->setEnabled(true);
     fileProgress_.Clear();
     lineProgress_.Clear();
+    ShowFileText();
+    ShowLineText();
     strip_.ShowBusy(true);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    RepaintCommandStrip();
+    // The window still answers: the pointer says it is busy, not that it takes no input.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
 void RunHost::SetFileProgress(std::int64_t value, std::int64_t maximum) {
-    if (waitingForFolder_)
-        StopShowingTheWait();
-    fileProgress_.Show(value, maximum);
-}
-
-bool RunHost::WaitForOutputFolder(const std::string&) {
-    if (!waitingForFolder_) {
-        waitingForFolder_ = true;
-        strip_.fileProgress->setFormat(QStringLiteral("別の変換が終わるのを待っています"));
-        strip_.fileProgress->setTextVisible(true);
-        RepaintCommandStrip();
-    }
-    // The run keeps the thread: let the window paint, but take no input, while it waits.
-    QEventLoop wait;
-    QTimer::singleShot(kFolderWaitInterval, &wait, &QEventLoop::quit);
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
-    return true;
-}
-
-void RunHost::StopShowingTheWait() {
+    if (value == fileValue_ && maximum == fileMaximum_)
+        return;
     waitingForFolder_ = false;
-    strip_.fileProgress->setTextVisible(false);
-    strip_.fileProgress->resetFormat();
+    fileValue_ = value;
+    fileMaximum_ = maximum;
+    fileProgress_.Show(value, maximum);
+    ShowFileText();
 }
 
 void RunHost::SetLineProgress(std::int64_t value, std::int64_t maximum) {
+    if (value == lineValue_ && maximum == lineMaximum_)
+        return;
+    lineValue_ = value;
+    lineMaximum_ = maximum;
     lineProgress_.Show(value, maximum);
+    ShowLineText();
+}
+
+void RunHost::ShowPagesFinished(std::uint64_t pages) {
+    if (pages == pagesFinished_)
+        return;
+    pagesFinished_ = pages;
+    ShowLineText();
+}
+
+void RunHost::ShowWaitingForFolder() {
+    waitingForFolder_ = true;
+    ShowFileText();
+}
+
+void RunHost::ShowStopping() {
+    stopping_ = true;
+    strip_.cancelRun->setEnabled(false);
+    ShowFileText();
+}
+
+void RunHost::ShowFileText() {
+    QString text;
+    if (stopping_) {
+        text = QStringLiteral("中止しています…");
+    } else if (waitingForFolder_) {
+        text = QStringLiteral("別の変換が終わるのを待っています");
+    } else if (fileMaximum_ > 0) {
+        // The bar's maximum is one more than the inputs, and its value the input in hand.
+        const std::int64_t inputs = std::max<std::int64_t>(fileMaximum_ - 1, 1);
+        text = QStringLiteral("ファイル %1/%2")
+                   .arg(Count(std::clamp<std::int64_t>(fileValue_, 1, inputs)), Count(inputs));
+        if (!inputName_.isEmpty())
+            text += QStringLiteral("  ") + inputName_;
+    }
+    ShowOnBar(strip_.fileProgress, text);
+}
+
+void RunHost::ShowLineText() {
+    QString text;
+    if (lineMaximum_ > 0) {
+        // Text runs count one more than their lines, so that an empty text moves the bar too.
+        const std::int64_t total =
+            mail_ ? lineMaximum_ : std::max<std::int64_t>(lineMaximum_ - 1, 0);
+        text = (mail_ ? QStringLiteral("メッセージ %1/%2") : QStringLiteral("行 %1/%2"))
+                   .arg(Count(std::min(lineValue_, total)), Count(total));
+    }
+    if (pagesFinished_ > 0) {
+        if (!text.isEmpty())
+            text += QStringLiteral("  ");
+        text += QStringLiteral("書き終えたページ %1")
+                    .arg(Count(static_cast<std::int64_t>(pagesFinished_)));
+    }
+    ShowOnBar(strip_.lineProgress, text);
 }
 
 void RunHost::ShowInputFile(const std::string& path) {
     // The change raises the box's own event, as typing would.
     fileName_->setText(FromUtf8(path));
-    fileName_->repaint();
+    inputName_ = QFileInfo(fileName_->text()).fileName();
+    ShowFileText();
 }
 
 bool RunHost::AskYesNo(const std::string& prompt) {
@@ -146,14 +164,15 @@ void RunHost::Beep(engine::BeepKind kind) {
 void RunHost::EndRun() {
     if (!running_)
         return;
-    DropInputMadeDuringTheRun(window_);
     running_ = false;
-    if (waitingForFolder_)
-        StopShowingTheWait();
+    waitingForFolder_ = stopping_ = false;
     QApplication::restoreOverrideCursor();
+    for (QProgressBar* bar : {strip_.fileProgress, strip_.lineProgress}) {
+        bar->setTextVisible(false);
+        bar->resetFormat();
+    }
     strip_.ShowBusy(false);
     strip_.exec->setEnabled(true);
-    RepaintCommandStrip();
     leaveBusyState_();
     if (!warnings_.Empty()) {
         dialogs_.ShowWarning(window_, warnings_.Message());
@@ -173,7 +192,10 @@ void RunHost::ShowWrittenFiles(const engine::PageList& outFileList) {
 }
 
 void RunHost::ReportError(const std::string& message) {
-    dialogs_.ShowError(window_, FromUtf8(message));
+    if (stopped_)
+        dialogs_.ShowWarning(window_, FromUtf8(message));
+    else
+        dialogs_.ShowError(window_, FromUtf8(message));
 }
 
 void RunHost::Warn(const std::string& message) {

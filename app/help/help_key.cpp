@@ -10,12 +10,14 @@ namespace quorvane::app {
 namespace {
 
 // The help number of `widget`, else of the nearest widget around it in its window; 0 for none.
-// A control marked as carrying no number keeps that: its frame's topic is not its own.
+// A control marked as carrying no number keeps that: its frame's topic is not its own. A
+// drop-down's open list is a window of its own, a popup, whose parent is the drop-down: the
+// search goes on there.
 int TopicAround(const QWidget* widget) {
     for (; widget; widget = widget->parentWidget()) {
         if (widget->property(ui::kHelpContextProperty).isValid())
             return ui::HelpContextOf(widget);
-        if (widget->isWindow())
+        if (widget->isWindow() && widget->windowType() != Qt::Popup)
             break;
     }
     return 0;

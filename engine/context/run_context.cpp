@@ -73,7 +73,7 @@ RunContext::RunContext(const ConversionSettings& s, ConversionHost& h,
       threads(ThreadPageFor(s, splitting, mail)),
       pageTexts(indexMode || splitting ? environment.pageTexts : nullptr),
       additions(pageTexts ? pageTexts->Additions(s.OutFile) : PageAdditions()),
-      localTime_(environment.localTime) {
+      localTime_(environment.localTime), stop_(environment.stop) {
     for (const std::string& file : FilesReadBy(settings))
         files.AddRead(file);
 }

@@ -39,6 +39,13 @@ public:
     RunContext& operator=(const RunContext&) = delete;
 
     [[nodiscard]] bool Failed() const { return failure.Has(); }
+    // Whether the run goes on: false once it failed, or once it was asked to stop, which is
+    // recorded then as its failure. Cheap enough to ask for every line.
+    [[nodiscard]] bool Going() {
+        if (stop_ != nullptr && stop_->load(std::memory_order_relaxed) && !failure.Has())
+            failure.Record(RunFailure::Kind::Stopped, "", 0);
+        return !failure.Has();
+    }
     [[nodiscard]] std::tm LocalTime() const;
 
     // Starts `path` as a new page of this run, above the page in hand: records it in
@@ -85,6 +92,7 @@ public:
 
 private:
     std::function<std::tm()> localTime_;
+    const std::atomic<bool>* stop_;
 };
 
 } // namespace quorvane::engine

@@ -97,6 +97,10 @@ std::string OutputFolderBusyMessage(const std::string& folder) {
     return "出力ファイルのフォルダには別の変換が書き込んでいます: " + folder;
 }
 
+std::string OutputFolderStopMessage(const std::string& folder) {
+    return "別の変換が出力ファイルのフォルダを使い終わるのを待たずに中止しました: " + folder;
+}
+
 std::string OutputFolderLockMessage(const std::string& folder, int error) {
     return WithPathAndReason("出力ファイルのフォルダをロックできません", folder, error);
 }
@@ -116,8 +120,14 @@ std::string RunFailedMessage(const RunFailure& failure) {
         return message + "メモリが足りません (" + SystemReason(ENOMEM) + ")";
     case RunFailure::Kind::Internal:
         return message + "予期しないエラーです: " + failure.path;
+    case RunFailure::Kind::Stopped:
+        return "変換を中止しました。";
     }
     return message;
+}
+
+std::string NothingReplacedMessage() {
+    return "置き換えたページはありません。ページはどれも元のままです。";
 }
 
 std::string PagesReplacedBeforeFailureMessage(std::size_t pages, std::uint64_t textNumber,

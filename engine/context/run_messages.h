@@ -26,11 +26,15 @@ namespace quorvane::engine {
 [[nodiscard]] std::string UnsafeChildFileNameMessage(const std::string& name);
 [[nodiscard]] std::string InputNameWithLineBreakMessage(const std::string& path);
 [[nodiscard]] std::string OutputFolderBusyMessage(const std::string& folder);
+// The run was stopped while it waited for another run to let go of `folder`.
+[[nodiscard]] std::string OutputFolderStopMessage(const std::string& folder);
 [[nodiscard]] std::string OutputFolderLockMessage(const std::string& folder, int error);
 // The first line of every report of a run refused before it started.
 [[nodiscard]] std::string RunRefusedHeading();
 // The whole report of a run that failed part-way.
 [[nodiscard]] std::string RunFailedMessage(const RunFailure& failure);
+// What a run that was stopped before it had replaced any page left: every page as it was.
+[[nodiscard]] std::string NothingReplacedMessage();
 // What a run that failed part-way had done: `pages` pages in place, replaced or new, when it
 // stopped in text `textNumber` of `textCount`. The main page is never among them: it is put in
 // place last.

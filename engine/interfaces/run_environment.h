@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -72,6 +73,11 @@ struct RunEnvironment {
     PageTextListener* pageTexts = nullptr; // told the text of every listed page; nullptr: none
     unsigned decodeThreads = 0; // mail mode: see TextOptions::decodeThreads
     MailLayout* mail = nullptr; // mail mode: lays out the messages; a run without one fails
+    // Set from another thread to stop the run at the next line, message or input it reads, as
+    // an interrupt does: the finished pages stay, the pages in progress (the main page among
+    // them) keep what they held, and the run fails with RunFailure::Kind::Stopped. A run that
+    // waits for its output folder gives up then, refused. nullptr: the run cannot be stopped.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 } // namespace quorvane::engine

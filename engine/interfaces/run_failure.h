@@ -13,6 +13,7 @@ struct RunFailure {
         Unasked,  // a page that exists, and a host that cannot ask whether to overwrite it
         Memory,   // memory ran out
         Internal, // anything else thrown; `path` holds what it said
+        Stopped,  // the one who started the run stopped it (RunEnvironment::stop)
     };
     Kind kind = Kind::Write;
     std::string path;

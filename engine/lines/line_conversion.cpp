@@ -158,7 +158,7 @@ ConvertedText ConvertText(RunContext& run, const std::string& path, const std::s
     bool refused = false;
     std::int64_t progress = 0;
     std::string_view line;
-    while (!run.Failed() && reader->Next(line)) {
+    while (run.Going() && reader->Next(line)) {
         run.host.SetLineProgress(++progress, maximum);
         if (line.empty()) {
             run.page.EndLine();

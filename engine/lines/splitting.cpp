@@ -65,7 +65,9 @@ bool MayWriteChildPage(RunContext& run, const FileIdentity& file, const std::str
         return false;
     }
     run.host.Beep(BeepKind::Warning);
-    return run.host.AskYesNo(OverwritePrompt(name));
+    const bool yes = run.host.AskYesNo(OverwritePrompt(name));
+    // A run stopped while it asked ends there; its No is not the user's refusal.
+    return run.Going() && yes;
 }
 
 } // namespace

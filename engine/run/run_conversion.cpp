@@ -96,7 +96,7 @@ void ConvertInputs(RunContext& run) {
             progress.Advance();
         return;
     }
-    for (std::size_t i = 0; i < s.FileList.size() && !run.Failed(); ++i) {
+    for (std::size_t i = 0; i < s.FileList.size() && run.Going(); ++i) {
         const std::string& path = s.FileList[i];
         run_milestones::EnterText(i + 1);
         run.host.ShowInputFile(path);
@@ -142,7 +142,7 @@ void WritePages(RunContext& run) {
         WritePageEnd(run);
     // What was built from the listed pages is written before the main page is put in place,
     // so that a run that cannot write it leaves the main page as it was.
-    if (run.pageTexts && !run.Failed()) {
+    if (run.pageTexts && run.Going()) {
         std::string failedPath;
         ListenerFiles files(run);
         if (int error = run.pageTexts->Finish(files, run.settings.OutFile, failedPath))
@@ -170,13 +170,15 @@ void WritePagesToTheEnd(RunContext& run) {
 // Takes the output folder from other runs, waiting as long as the host wants to. Returns a
 // problem that refuses the run, or "".
 std::string TakeOutputFolder(OutputFolderLock& lock, const std::string& folder,
-                             ConversionHost& host) {
+                             ConversionHost& host, const std::atomic<bool>* stop) {
     for (;;) {
         int error = lock.TryTake(folder);
         if (error == 0)
             return "";
         if (error != EWOULDBLOCK)
             return OutputFolderLockMessage(folder, error);
+        if (stop != nullptr && stop->load())
+            return OutputFolderStopMessage(folder);
         if (!host.WaitForOutputFolder(folder))
             return OutputFolderBusyMessage(folder);
     }
@@ -214,7 +216,8 @@ RunResult Run(const ConversionSettings& settings, ConversionHost& host,
     host.BeginRun();
     const std::string folder = FolderOf(settings.OutFile);
     OutputFolderLock lock;
-    if (std::string problem = TakeOutputFolder(lock, folder, host); !problem.empty()) {
+    if (std::string problem = TakeOutputFolder(lock, folder, host, environment.stop);
+        !problem.empty()) {
         End(host, stage);
         Report(host, stage, RefusedMessage({problem}));
         result.outcome = RunOutcome::Refused;
@@ -239,6 +242,8 @@ RunResult Run(const ConversionSettings& settings, ConversionHost& host,
             message += "\n" + PagesReplacedBeforeFailureMessage(result.OutFileList.size(),
                                                                  reached.textNumber,
                                                                  reached.textCount);
+        else if (failure->kind == RunFailure::Kind::Stopped)
+            message += "\n" + NothingReplacedMessage();
         Report(host, stage, message);
         result.outcome = RunOutcome::Failed;
         result.failure = failure;

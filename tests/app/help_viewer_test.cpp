@@ -10,6 +10,8 @@
 #include "ui/help_context.h"
 #include "ui/qt_dialog_service.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -219,6 +221,33 @@ private slots:
         QTest::keyClick(window.windowHandle(), Qt::Key_F1);
 
         QCOMPARE(ShownPage(), page);
+    }
+
+    // A drop-down's open list is a window of its own, a popup: F1 there opens the topic of the
+    // drop-down, not the contents.
+    void helpKeyInAnOpenDropDownOpensItsTopic() {
+        app::HelpViewer viewer;
+        app::InstallHelpKey(*qApp, viewer);
+        QWidget window;
+        auto* frame = new QGroupBox("拡張", &window);
+        ui::SetHelpContext(frame, 600);
+        auto* choice = new QComboBox(frame);
+        choice->addItems({"UTF-8", "Shift_JIS"});
+        auto* frameLayout = new QVBoxLayout(frame);
+        frameLayout->addWidget(choice);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(frame);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        choice->setFocus();
+        choice->showPopup();
+        QAbstractItemView* list = choice->view();
+        QTRY_VERIFY(list->isVisible());
+
+        QTest::keyClick(list, Qt::Key_F1);
+
+        QCOMPARE(ShownPage(), QStringLiteral("extension.html"));
+        choice->hidePopup();
     }
 
     // F1 in a modal dialog opens its topic, and the help window takes clicks while the dialog

@@ -110,9 +110,9 @@ private slots:
         QTest::newRow("UTF-8 pages pin the charset")
             << ExtensionState{true, false, false, true, 1, true}
             << ExtensionEnables{true, false, false, false, false};
-        QTest::newRow("mail pins the charset and enables its controls")
+        QTest::newRow("mail pins the charset and enables its controls, unsplit no thread index")
             << ExtensionState{false, true, false, true, 1, true}
-            << ExtensionEnables{true, true, true, false, false};
+            << ExtensionEnables{true, true, false, false, false};
         QTest::newRow("split mail has an index, in an order")
             << ExtensionState{false, true, true, false, 1, true}
             << ExtensionEnables{true, true, true, true, true};
@@ -128,9 +128,9 @@ private slots:
             << ExtensionState{false, false, false, true, 2, true} << ExtensionEnables{};
         QTest::newRow("one input is never a page per input")
             << ExtensionState{false, false, false, true, 1, false} << ExtensionEnables{};
-        QTest::newRow("unsplit mail per input: an index, but no order to choose")
+        QTest::newRow("unsplit mail per input: an index, but no order or threads to choose")
             << ExtensionState{false, true, false, true, 3, false}
-            << ExtensionEnables{true, true, true, false, true};
+            << ExtensionEnables{true, true, false, false, true};
     }
     void Extension() {
         QFETCH(ExtensionState, state);

@@ -27,8 +27,8 @@ using quorvane::testing::WriteCp932Lines;
 
 namespace {
 
-// What the command strip shows: "idle" (the commands) or "busy" (the progress bars and the
-// busy pointer), or "mixed" when it is neither.
+// What the command strip shows: "idle" (the commands) or "busy" (the progress bars, 中止 and
+// the busy pointer, the tab pages disabled), or "mixed" when it is neither.
 QString StripState(const WindowFixture& f) {
     bool commands = true;
     for (const char* name : {"Exec", "OnHelp", "About", "Command4"})
@@ -36,12 +36,14 @@ QString StripState(const WindowFixture& f) {
     bool bars = f.Find("ProgressBar1")->isVisibleTo(&f.window) &&
                 f.Find("ProgressBar2")->isVisibleTo(&f.window);
     bool busyPointer = QGuiApplication::overrideCursor() != nullptr &&
-                       QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
-    if (!f.Find("EndCommnad")->isVisibleTo(&f.window))
+                       QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
+    bool cancel = f.Find("CancelRun")->isVisibleTo(&f.window);
+    bool pages = f.Enabled("FileName") && f.Enabled("Title") && f.Enabled("MailMode");
+    if (!f.Find("EndCommnad")->isVisibleTo(&f.window) || !f.Enabled("EndCommnad"))
         return QStringLiteral("mixed");
-    if (commands && !bars && !busyPointer && f.Enabled("Exec"))
+    if (commands && !bars && !cancel && !busyPointer && f.Enabled("Exec") && pages)
         return QStringLiteral("idle");
-    if (!commands && bars && busyPointer && !f.Enabled("Exec"))
+    if (!commands && bars && cancel && busyPointer && !f.Enabled("Exec") && !pages)
         return QStringLiteral("busy");
     return QStringLiteral("mixed");
 }
@@ -92,6 +94,7 @@ private slots:
         QString stateAtFinish;
         f.shell.onFinishRun = [&] { stateAtFinish = StripState(f); };
         f.Click("Exec");
+        QVERIFY(f.WaitForRun());
 
         QCOMPARE(statesWhenAsked, (QStringList{"busy", Q(first)}));
         QCOMPARE(f.dialogs.questionSounds, std::vector{quorvane::ui::Sound::None});
@@ -187,7 +190,7 @@ private slots:
         WindowFixture f;
         f.Type("FileName", Q(input));
         f.Type("OutFile", Q(out));
-        f.window.RunExec();
+        QVERIFY(f.RunToTheEnd());
         QCOMPARE(f.shell.finishedRuns.size(), std::size_t{1});
         QCOMPARE(f.shell.finishedRuns[0].pagesWritten, QStringList{Q(out)});
         QVERIFY(Contains(out, "one line"));
@@ -210,7 +213,7 @@ private slots:
         f.Type("OutFile", Q(out));
         f.Find<QComboBox>("PageCode")->setCurrentIndex(1);
         f.Find<QCheckBox>("MailMode")->setChecked(true);
-        f.window.RunExec();
+        QVERIFY(f.RunToTheEnd());
         QVERIFY(f.dialogs.errors.isEmpty());
         const std::vector<std::string> expected = {
             "<!-- Quorvane Version 1.21 -->",
@@ -243,15 +246,14 @@ private slots:
         WindowFixture f;
         f.Type("FileName", Q(input));
         f.Type("OutFile", Q(out));
-        QString shownWhileWaiting;
-        QString stripWhileWaiting;
-        QTimer::singleShot(300, [&] {
-            auto* bar = f.Find<QProgressBar>("ProgressBar1");
-            shownWhileWaiting = bar->isTextVisible() ? bar->text() : QString();
-            stripWhileWaiting = StripState(f);
-            otherRun.reset();
-        });
         f.window.RunExec();
+        auto* bar = f.Find<QProgressBar>("ProgressBar1");
+        QTRY_VERIFY(bar->isTextVisible() &&
+                    bar->text() == QStringLiteral("別の変換が終わるのを待っています"));
+        const QString shownWhileWaiting = bar->text();
+        const QString stripWhileWaiting = StripState(f);
+        otherRun.reset();
+        QVERIFY(f.WaitForRun());
         QCOMPARE(shownWhileWaiting, QStringLiteral("別の変換が終わるのを待っています"));
         QCOMPARE(stripWhileWaiting, QStringLiteral("busy"));
         QVERIFY(Contains(out, "one line"));
@@ -265,7 +267,7 @@ private slots:
         WindowFixture f;
         f.Type("FileName", Q(folder / "missing.txt"));
         f.Type("OutFile", Q(folder / "out.htm"));
-        f.window.RunExec();
+        QVERIFY(f.RunToTheEnd());
         QCOMPARE(f.dialogs.errors.size(), 1);
         QVERIFY(f.dialogs.errors[0].contains(Q(folder / "missing.txt")));
         QVERIFY(f.shell.finishedRuns.empty());
@@ -293,9 +295,10 @@ private slots:
             rlimit limit = saved;
             limit.rlim_cur = 16 * 1024;
             setrlimit(RLIMIT_FSIZE, &limit);
-            f.window.RunExec();
+            const bool ended = f.RunToTheEnd();
             setrlimit(RLIMIT_FSIZE, &saved);
             std::signal(SIGXFSZ, SIG_DFL);
+            QVERIFY(ended);
         }
         QCOMPARE(f.dialogs.errors.size(), 1);
         QVERIFY2(f.dialogs.errors[0].endsWith(
@@ -309,9 +312,9 @@ private slots:
         QCOMPARE(StripState(f), QStringLiteral("idle"));
     }
 
-    // The run keeps the thread, so a second click on 実行 (a double click) or keys typed
-    // meanwhile wait in the queue until it ends; acted on then, they would start the run again.
-    void InputMadeDuringARunIsDropped() {
+    // The window answers while a run goes, but nothing in it can change the run: the tab pages
+    // are disabled, 実行 is hidden, and a second start does nothing. Afterwards all is as before.
+    void NothingChangesARunWhileItGoes() {
         TempFolder folder;
         std::string input = folder / "a.txt";
         WriteCp932Lines(input, {"Message:", "one", "Message:", "two"});
@@ -322,28 +325,27 @@ private slots:
         f.Type("FileName", Q(input));
         f.Type("OutFile", Q(folder / "a.htm"));
         f.Find<QCheckBox>("AutoSepCheck")->setChecked(true);
-        f.dialogs.yesNoAnswers = {true, true};
-        f.dialogs.onQuestion = [&f] {
-            QWidget* exec = f.Find("Exec");
-            QPointF centre = QRectF(exec->rect()).center();
-            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-                QCoreApplication::postEvent(
-                    exec, new QMouseEvent(type, centre, exec->mapToGlobal(centre), Qt::LeftButton,
-                                          type == QEvent::MouseButtonPress ? Qt::LeftButton
-                                                                           : Qt::NoButton,
-                                          Qt::NoModifier));
-            QCoreApplication::postEvent(
-                f.Entry("OutFile"),
-                new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        f.Entry("OutFile")->setFocus();
+        f.dialogs.yesNoAnswers = {true};
+        QString stateWhenAsked;
+        f.dialogs.onQuestion = [&f, &stateWhenAsked] {
+            stateWhenAsked = StripState(f);
+            f.window.RunExec();
+            QTest::keyClick(f.Entry("Title"), Qt::Key_X);
         };
         f.Click("Exec");
-        QCoreApplication::processEvents();
+        QVERIFY(f.WaitForRun());
+        QCOMPARE(stateWhenAsked, QStringLiteral("busy"));
         QCOMPARE(f.dialogs.questions.size(), 1);
         QCOMPARE(f.shell.finishedRuns.size(), std::size_t{1});
+        QCOMPARE(f.Entry("Title")->text(), QString());
         QCOMPARE(StripState(f), QStringLiteral("idle"));
+        QCOMPARE(QApplication::focusWidget(), f.Entry("OutFile"));
 
         // Input made after the run is handled as usual.
+        f.dialogs.yesNoAnswers = {true, true};
         QTest::mouseClick(f.Button("Exec"), Qt::LeftButton);
+        QVERIFY(f.WaitForRun());
         QCOMPARE(f.shell.finishedRuns.size(), std::size_t{2});
     }
 
@@ -358,6 +360,7 @@ private slots:
         f.Type("OutFile", Q(folder / "a.htm"));
         f.Entry("FileName")->setFocus();
         QTest::keyClick(f.Entry("FileName"), Qt::Key_Return);
+        QVERIFY(f.WaitForRun());
         QCOMPARE(f.shell.finishedRuns.size(), std::size_t{1});
 
         // Enter on another button presses that button.

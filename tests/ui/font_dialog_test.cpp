@@ -104,6 +104,26 @@ private slots:
         QCOMPARE(opened, windowFont ? ipaPGothic_ : ipaGothic_);
     }
 
+    // The dialog lists IPAGothic as "IPAゴシック" here; what the field gets is the name the
+    // font database has for the family whatever the language, so that a page's FONT FACE does
+    // not depend on who picked it.
+    void TheFamilyIsWrittenAsTheDatabaseNamesIt_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("OK without a change") << "IPAGothic" << "IPAGothic";
+        QTest::newRow("the listed name") << "IPAゴシック" << "IPAGothic";
+        QTest::newRow("proportional") << "IPAPGothic" << "IPAPGothic";
+    }
+    void TheFamilyIsWrittenAsTheDatabaseNamesIt() {
+        QFETCH(QString, field);
+        QFETCH(QString, written);
+        QtDialogService dialogs;
+        WhenFontDialog([](QFontDialog& dialog) { dialog.accept(); });
+        QCOMPARE(dialogs.ChooseFontName(nullptr, QStringLiteral("フォント名を設定"), field, 1, 102),
+                 std::optional<QString>(written));
+        QCOMPARE(DatabaseFamilyName(QStringLiteral("ＭＳ 明朝")), QStringLiteral("ＭＳ 明朝"));
+    }
+
     // A family that two foundries make is listed once for each, "DejaVu Sans [QvTx]"; what the
     // field gets is the family's name, which a browser can match.
     void TheChosenFontIsWrittenWithoutItsFoundry() {

@@ -3,6 +3,7 @@
 
 #include "tests/ui/support/window_fixture.h"
 #include "ui/dialog_service.h"
+#include "ui/file_filter.h"
 #include "ui/text_file_page.h"
 
 #include <QMimeData>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 using quorvane::testing::WindowFixture;
+using quorvane::ui::ParseFileFilter;
 namespace option = quorvane::ui::file_dialog_option;
 
 namespace {
@@ -50,6 +52,24 @@ private slots:
         QVERIFY(asked.request.filter.startsWith(QStringLiteral("ﾃｷｽﾄ ﾌｧｲﾙ(*.TXT)|*.txt|")));
         QVERIFY(asked.request.options & option::kSeveralFiles);
         QVERIFY(asked.request.options & option::kFileMustExist);
+    }
+
+    // The input picker's types follow the mode: mail first with mail on, text otherwise, and
+    // every file always.
+    void InputFileTypesFollowTheMode() {
+        WindowFixture f;
+        auto choicesOffered = [&f] {
+            f.Click("FileSelect");
+            QStringList patterns;
+            for (const auto& choice : ParseFileFilter(f.dialogs.fileRequests.back().request.filter))
+                patterns.append(choice.pattern);
+            return patterns;
+        };
+        QCOMPARE(choicesOffered(), (QStringList{"*.txt", "*.wml", "*.*"}));
+        f.Find<QCheckBox>("MailMode")->setChecked(true);
+        QCOMPARE(choicesOffered(), (QStringList{"*.mbox;*.mbx;*.eml;*.msg;*.", "*.txt", "*.*"}));
+        f.Find<QCheckBox>("MailMode")->setChecked(false);
+        QCOMPARE(choicesOffered().constFirst(), QStringLiteral("*.txt"));
     }
 
     void SeveralInputFilesAreAppendedToTheList() {

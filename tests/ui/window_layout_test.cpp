@@ -213,6 +213,34 @@ private slots:
         QTRY_COMPARE(f.dialogs.errors.size(), 1);
     }
 
+    // Alt with the access key of a disabled control presses nothing, and types nothing: the
+    // letter would go into the focused box and be saved with it ("…Subjecto").
+    void AltWithTheKeyOfADisabledControlDoesNothing() {
+        WindowFixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.Find<QTabWidget>("SSTab1")->setCurrentIndex(5);
+        f.Find<QCheckBox>("MailMode")->setChecked(true);
+        // Mail without splitting has no index order to choose: 目次の並び順(&O) is disabled.
+        QVERIFY(!f.Enabled("IndexOrder"));
+        QLineEdit* headers = f.Entry("MailHeaders");
+        const QString before = headers->text();
+        headers->setFocus();
+        QTest::keyClick(headers, Qt::Key_O, Qt::AltModifier);
+        QCOMPARE(headers->text(), before);
+        QCOMPARE(QApplication::focusWidget(), headers);
+
+        f.Find<QTabWidget>("SSTab1")->setCurrentIndex(0);
+        QLineEdit* fileName = f.Entry("FileName");
+        fileName->setFocus();
+        QVERIFY(!f.Enabled("Exec"));
+        QTest::keyClick(fileName, Qt::Key_E, Qt::AltModifier);
+        QCOMPARE(fileName->text(), QString());
+        // Without Alt the letter is typed.
+        QTest::keyClick(fileName, Qt::Key_E);
+        QCOMPARE(fileName->text(), QStringLiteral("e"));
+    }
+
     void EverySettingTravelsThroughTheStore() {
         // Each field reaches its control by name: a setting saved from one window comes back
         // whole in another.

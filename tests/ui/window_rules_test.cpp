@@ -212,7 +212,7 @@ private slots:
         QCOMPARE(meta->isChecked(), metaShown);
         QCOMPARE(meta->isEnabled(), metaEnabled);
         for (const char* name :
-             {"ThreadIndex", "Label26", "MailHeaders", "SaveAttachments", "HideAddresses"})
+             {"Label26", "MailHeaders", "SaveAttachments", "HideAddresses"})
             QVERIFY2(f.Enabled(name) == mailEnabled, name);
         QCOMPARE(Background(f.Entry("MailHeaders"), QPalette::Base) == kGrey, !mailEnabled);
         QCOMPARE(f.window.Check(CheckField::CharsetMeta), choice);
@@ -224,7 +224,7 @@ private slots:
         QVERIFY(meta->isEnabled());
     }
 
-    // The index order applies where mail is split; a search page where the run writes an index,
+    // The index order and the thread index apply where mail is split; a search page where the run writes an index,
     // which the first and fifth tabs decide: the tab follows every change there.
     void IndexOrderAndSearchFollowWhatTheRunWrites() {
         WindowFixture f;
@@ -244,8 +244,11 @@ private slots:
         f.Find<QCheckBox>("MailMode")->setChecked(true);
         // Mail needs no marker.
         QCOMPARE(enabled(), QStringLiteral("order 1, search 1"));
+        // The thread index lists split mail too: unsplit, it would do nothing.
+        QVERIFY(f.Enabled("ThreadIndex"));
         f.Find<QCheckBox>("AutoSepCheck")->setChecked(false);
         QCOMPARE(enabled(), QStringLiteral("order 0, search 0"));
+        QVERIFY(!f.Enabled("ThreadIndex"));
 
         // One page per input: two files listed, not joined.
         f.Type("FileName", QStringLiteral("b.txt"));

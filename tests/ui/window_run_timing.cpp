@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -84,7 +85,13 @@ double TimeEngine(const std::string& archive, const std::string& out) {
 double TimeWindow(quorvane::ui::MainWindow& window, quorvane::testing::RecordingShell& shell) {
     QElapsedTimer timer;
     timer.start();
+    // The run goes on a thread of its own; the window answers until it has said all of it.
+    QEventLoop untilFinished;
+    QObject::connect(&window, &quorvane::ui::MainWindow::runFinished, &untilFinished,
+                     &QEventLoop::quit);
     window.RunExec();
+    if (window.Running())
+        untilFinished.exec();
     double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     if (shell.finishedRuns.empty())
         std::fprintf(stderr, "the window's run did not finish\n");

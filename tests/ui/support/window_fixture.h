@@ -42,6 +42,16 @@ struct WindowFixture {
     bool Enabled(const char* name) const { return Find(name)->isEnabled(); }
 
     void Click(const char* name) const { Button(name)->click(); }
+    // Waits, handling the window's events, until the run it started has ended and the window
+    // has said all it had to say of it. False if it has not after a minute.
+    [[nodiscard]] bool WaitForRun() const {
+        return QTest::qWaitFor([this] { return !window.Running(); }, 60000);
+    }
+    // The 実行 command to its end.
+    [[nodiscard]] bool RunToTheEnd() {
+        window.RunExec();
+        return WaitForRun();
+    }
     void Type(const char* entry, const QString& text) const { Entry(entry)->setText(text); }
 
     QStringList Entries(const char* list) const {
