@@ -3,6 +3,7 @@
 // are those one thread writes; and under a cap on the address space the run starts no more
 // threads than leave it room to end as it would with one.
 
+#include "tests/support/sanitized.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
 
@@ -15,16 +16,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-// Under AddressSanitizer or ThreadSanitizer, whose allocators and shadow memory measure
-// otherwise and need the address space.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QUORVANE_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QUORVANE_SANITIZED 1
-#endif
-#endif
 
 namespace quorvane::cli {
 namespace {

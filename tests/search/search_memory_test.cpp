@@ -2,6 +2,7 @@
 #include "search/search_index.h"
 #include "tests/search/index_reader.h"
 #include "tests/support/child_process.h"
+#include "tests/support/sanitized.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>

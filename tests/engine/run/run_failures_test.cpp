@@ -1,5 +1,6 @@
 #include "tests/engine/page_rows.h"
 #include "tests/support/child_process.h"
+#include "tests/support/sanitized.h"
 
 #include <fcntl.h>
 #include <functional>
@@ -7,16 +8,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-// Under AddressSanitizer or ThreadSanitizer, whose allocators and shadow memory measure
-// otherwise.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QUORVANE_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QUORVANE_SANITIZED 1
-#endif
-#endif
 
 namespace quorvane::testing {
 namespace {
